@@ -13,6 +13,7 @@
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/assembly/quick_paste_top_bar_installation.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
+#include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
 #include "quickpaste/data/quick_paste_inline_results.h"
 #include "quickpaste/data/quick_paste_panel_controller.h"
@@ -160,6 +161,12 @@ QuickPastePanelKeyRoute::performPanelKey(const QuickPasteKeyDecision& decision) 
   case Action::HidePanel:
   case Action::HidePanelLockedEscape:
     panel_.hidePanel(QStringLiteral("unspecified"));
+    return true;
+  case Action::HideFullscreenBrowser:
+    // The panel holds the keyboard over an open browser: Escape closes the browser, and the
+    // panel under it answers the next keys.
+    if (QuickPastePanelFlows* flows = data.panelFlows())
+      flows->fullscreenBrowser().hideQuickPasteFullscreenBrowser(true);
     return true;
   case Action::HidePreviewAndReshowPanel:
     panel_.hidePreviews();

@@ -80,7 +80,8 @@ QuickPasteSearchOverlaysInputs searchOverlaysInputs(AppModel& model) {
           [&apps](qsizetype limit) {
             return apps.visibleRecentApplicationsForQuickPasteStrip(limit);
           },
-      .launchRecentApp = [&apps](const QString& bundleId) { apps.launchRecentApp(bundleId); },
+      .launchRecentApp =
+          [&apps](const QString& bundleId) { apps.launchRecentAppFromPanel(bundleId); },
       .openSearchScopeSettings =
           [&model] { model.quickPastePanel().openSettingsWindow(QStringLiteral("authorization")); },
       .revealFile = [files](const QUrl& url) { revealFileSearchURL(url, *files); },

@@ -1,5 +1,6 @@
 #include "capture/clipboard_monitor.h"
 
+#include "foundation/app_paths.h"
 #include "foundation/json_date.h"
 #include "foundation/quit_signal.h"
 
@@ -77,18 +78,26 @@ ClipboardMonitor::sourceOf(const PasteboardContents& contents) const {
   if (sourceApplicationProvider) {
     if (auto provided = sourceApplicationProvider()) return provided;
   }
+  const auto isOlvu = [](const RunningApplication& application) {
+    return application.bundleId() == QLatin1String(AppPaths::kBundleIdentifier);
+  };
+  // Olvu in front with no other application to name (none seen since it started, or the last
+  // one quit): the copy is nobody's. Olvu itself is never a copy's source.
+  const std::optional<RunningApplication> front = workspace_.frontmostApplication();
+  if (front && isOlvu(*front)) return std::nullopt;
   // No other application's window in front: the owner is all that names the copy.
   if (const auto& owner = contents.owner) {
     // The workspace names a process's application as the rest of Olvu does (recent
     // applications, the recording blacklist); the owner's own window may say less.
     if (owner->processId > 0) {
       for (const RunningApplication& running : workspace_.runningApplications()) {
-        if (running.processId == owner->processId) return running;
+        if (running.processId == owner->processId)
+          return isOlvu(running) ? front : std::optional(running);
       }
     }
-    if (!owner->bundleId().isEmpty()) return owner;
+    if (!owner->bundleId().isEmpty() && !isOlvu(*owner)) return owner;
   }
-  return workspace_.frontmostApplication();
+  return front;
 }
 
 void ClipboardMonitor::handleChange(const PasteboardState& state) {

@@ -23,8 +23,9 @@ namespace olvu {
 // snapshot per change (a file, else an image read and encoded, else text) on its one
 // background thread, drops an immediate repeat of the last snapshot and hands the rest to
 // `onSnapshot`, in copy order. The source is what `sourceApplicationProvider` names (the
-// application in front), else the client that owns the copy, else the frontmost application.
-// GUI thread, except the builders.
+// application in front), else the client that owns the copy, else the frontmost application;
+// never Olvu itself (with Olvu in front and nothing named, a copy has no source). GUI thread,
+// except the builders.
 class ClipboardMonitor final : public QObject {
   Q_OBJECT
 public:

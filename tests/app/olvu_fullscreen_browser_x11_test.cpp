@@ -183,6 +183,53 @@ TEST_F(OlvuFullscreenBrowserTest, CoversTheScreenSwallowsTypingAndPastesOnDouble
   stop(olvu);
 }
 
+// The panel key pressed while the browser is open brings the panel up in its place, with the
+// keyboard: the browser goes, what is typed searches and Return pastes the match; in a second
+// round Escape closes the panel and leaves no window of Olvu's up.
+TEST_F(OlvuFullscreenBrowserTest, ThePanelKeyOverTheBrowserBringsThePanelWithTheKeyboard) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startTargetInFront(target));
+  for (const QString text : {"apple copy", "banana copy"}) {
+    test::xclipIn("UTF8_STRING", text.toUtf8());
+    ASSERT_TRUE(waitFor([&] { return stored(text); }));
+  }
+  for (const bool typeAndPaste : {true, false}) {
+    SCOPED_TRACE(typeAndPaste ? "typing, then Return" : "Escape");
+    runTool("xdotool", {"windowactivate", "--sync", QString::number(target.window)});
+    runTool("xdotool", {"key", "ctrl+alt+f"});
+    QString browser;
+    ASSERT_TRUE(waitFor([&] {
+      browser = activeWindow();
+      return !browser.isEmpty() && visibleWindowsOf(olvu).contains(browser);
+    })) << "the browser did not take the keyboard";
+    QThread::msleep(300);
+    runTool("xdotool", {"key", "super+shift+v"});
+    EXPECT_TRUE(waitFor([&] {
+      const QString panel = panelWindowOf(olvu);
+      return !panel.isEmpty() && panel == activeWindow() &&
+             !visibleWindowsOf(olvu).contains(browser);
+    })) << "active "
+        << activeWindow().toStdString() << ", " << describeWindows(olvu);
+    QThread::msleep(300);
+    if (typeAndPaste) {
+      runTool("xdotool", {"type", "--delay", "60", "apple"});
+      QThread::msleep(600); // the search answers
+      runTool("xdotool", {"key", "Return"});
+      ASSERT_TRUE(waitFor([&] { return target.pastes() > 0; })) << "typing reached nothing";
+      EXPECT_EQ(target.report().value("text").toString(), "apple copy");
+    } else {
+      runTool("xdotool", {"key", "Escape"});
+    }
+    EXPECT_TRUE(waitFor([&] {
+      return panelWindowOf(olvu).isEmpty() && !visibleWindowsOf(olvu).contains(browser);
+    })) << describeWindows(olvu);
+    QThread::msleep(450); // a summons right after a hide is ignored
+  }
+  stop(olvu);
+}
+
 TEST_F(OlvuFullscreenBrowserTest, SpaceOpensThePreviewAboveThePanelWhichKeepsTheKeyboard) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));

@@ -170,6 +170,31 @@ TEST(QuickPastePanelAssemblyTest, ASaveKeepsTheFullScreenBrowsersPages) {
   EXPECT_EQ(pages().size(), 60);
 }
 
+// With the full-screen browser open over the panel, the panel's keys are the browser's:
+// typing does nothing, Escape closes the browser; the panel left up answers the next Escape.
+TEST(QuickPastePanelAssemblyTest, EscapeInThePanelClosesTheBrowserOverIt) {
+  PanelHarness p;
+  ASSERT_TRUE(p.summon());
+  QuickPastePanelFlows* flows = p.model->quickPasteData().panelFlows();
+  ASSERT_TRUE(flows);
+  flows->fullscreenBrowser().showQuickPasteFullscreenBrowser();
+  p.h.settle();
+  ASSERT_TRUE(p.model->quickPaste().fullscreenBrowserVisible());
+  QuickPastePanelAssembly& panel = p.model->quickPastePanel();
+  EXPECT_TRUE(panel.handlePanelKeyEvent(key(0x00, 0, QStringLiteral("a"))));
+  EXPECT_TRUE(panel.handlePanelKeyEvent(key(Key::kReturn)));
+  p.h.settle();
+  EXPECT_TRUE(p.model->quickPaste().fullscreenBrowserVisible());
+  EXPECT_FALSE(p.pastedText()) << "Return under the browser pasted";
+  EXPECT_TRUE(panel.handlePanelKeyEvent(key(Key::kEscape)));
+  p.h.settle();
+  EXPECT_FALSE(p.model->quickPaste().fullscreenBrowserVisible());
+  EXPECT_TRUE(p.model->quickPaste().panelShown());
+  EXPECT_TRUE(panel.handlePanelKeyEvent(key(Key::kEscape)));
+  p.h.settle();
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
+}
+
 TEST(QuickPastePanelAssemblyTest, TheLockedPanelPastesNothing) {
   PanelHarness p;
   ASSERT_TRUE(p.summon());

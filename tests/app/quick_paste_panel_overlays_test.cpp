@@ -142,12 +142,23 @@ TEST(QuickPastePanelOverlaysTest, TheStripTakesItsRoomAboveTheChromeAndListsTrac
   EXPECT_EQ(strip->shown()[0].bundleId, QStringLiteral("org.example.Terminal"));
   EXPECT_LE(strip->geometry().bottom(), view->state().chromeRect().top());
 
-  // A click launches the listed desktop file and closes the strip.
+  // A click on an application nothing resolves any more launches nothing and leaves the panel.
+  Q_EMIT strip->launchRequested(QStringLiteral("org.example.Removed"));
+  p.h.settle();
+  EXPECT_TRUE(launched.isEmpty());
+  EXPECT_TRUE(p.model->quickPaste().panelShown());
+  flow.isQuickPasteRecentApplicationsStripVisible.set(true);
+  p.h.clock.advance(std::chrono::milliseconds(16));
+  ASSERT_TRUE(strip->isVisible());
+
+  // A click launches the listed desktop file, closes the strip and hides the panel, which
+  // would stay over the application it started.
   Q_EMIT strip->launchRequested(QStringLiteral("org.example.Terminal"));
   p.h.settle();
   EXPECT_EQ(launched,
             QStringList{QStringLiteral("/usr/share/applications/org.example.Terminal.desktop")});
   EXPECT_FALSE(flow.isQuickPasteRecentApplicationsStripVisible());
+  EXPECT_FALSE(p.model->quickPaste().panelShown());
   // The strip goes at once, its room after its 0.24 s animation.
   EXPECT_FALSE(strip->isVisible());
   p.h.clock.advance(std::chrono::milliseconds(239));

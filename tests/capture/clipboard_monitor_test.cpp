@@ -442,11 +442,18 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheApplicationInFrontElseTheOwner) {
   ownerWindow.processId = 42;
   RunningApplication windowless = app("org.example.Tool");
   windowless.processId = 7;
+  // Olvu's own windows (the settings window in front, a copy made in one of them).
+  RunningApplication olvu = app("com.brinmoor.olvu");
+  olvu.processId = 99;
+  RunningApplication olvuWindow = app("olvu-app");
+  olvuWindow.processId = 99;
+  workspace_.setRunningApplications({running, olvu});
   struct Case {
     const char* label;
     std::optional<RunningApplication> owner;
     bool provider;
     std::optional<QString> source;
+    std::optional<RunningApplication> front = app("org.example.Front");
   };
   const QList<Case> cases = {
       {"a tool owns the copy made in front", windowless, true, "org.example.Provided"},
@@ -458,10 +465,19 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheApplicationInFrontElseTheOwner) {
       {"nothing in front: an owner nothing names", RunningApplication{}, false,
        "org.example.Front"},
       {"no owner nor provider", std::nullopt, false, "org.example.Front"},
+      {"Olvu in front, no other application named", windowless, false, std::nullopt, olvu},
+      {"Olvu in front owning the copy", olvuWindow, false, std::nullopt, olvu},
+      {"Olvu in front, no owner", std::nullopt, false, std::nullopt, olvu},
+      {"Olvu in front, the last other application named", windowless, true, "org.example.Provided",
+       olvu},
+      {"nothing in front, Olvu's process owns the copy", olvuWindow, false, std::nullopt,
+       std::nullopt},
+      {"nothing in front, Olvu's window owns the copy", olvu, false, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     snapshots_.clear();
+    workspace_.setFrontmostApplication(c.front);
     monitor_.sourceApplicationProvider = [&]() -> std::optional<RunningApplication> {
       if (!c.provider) return std::nullopt;
       return app("org.example.Provided");

@@ -59,7 +59,8 @@ public:
     GlobalPointerMonitor* pointerMonitor = nullptr;
     // The drawer of the QuickPaste panel takes the keyboard.
     std::function<void()> focusRecentAppsDrawer;
-    // After a launch from the QuickPaste panel's inline results: the panel steps aside.
+    // After a launch from the QuickPaste panel (its inline results or its recent-applications
+    // strip): the panel steps aside.
     std::function<void()> hideQuickPastePanel;
     // The chooser of the blacklist's "add" button, made at its first use.
     std::function<std::unique_ptr<DesktopFileChooser>()> desktopFileChooser;
@@ -101,7 +102,11 @@ public:
   // the records of applications no longer installed (once a day, once a scan has listed them).
   std::optional<QUrl> resolvedAppURL(const QString& bundleId) const;
   QList<RecentAppRecord> visibleRecentApplicationsForQuickPasteStrip(qsizetype limit) const;
-  void launchRecentApp(const QString& bundleId);
+  // False when nothing resolves the application (nothing is launched then).
+  bool launchRecentApp(const QString& bundleId);
+  // A launch from the QuickPaste panel's strip: the panel steps aside once it went ahead, as
+  // after a launch from the inline results.
+  void launchRecentAppFromPanel(const QString& bundleId);
   void sanitizeUninstalledApps();
   // The recent-applications launcher (⌃⌥X), built on first use; none without a panel window
   // system.
@@ -130,7 +135,8 @@ public:
   // File search back ends, launching and the installed-applications scan; empty until the
   // store is attached.
   FileSearchInstaller* fileSearch() const { return fileSearch_.get(); }
-  // After a launch from the QuickPaste panel's inline results (the app hides the panel).
+  // After a launch from the QuickPaste panel's inline results or strip (the app hides the
+  // panel).
   std::function<void()> launchedFromPanel;
   // The applications browser's text, selection and order.
   ApplicationsBrowserState& browser() const { return *browser_; }

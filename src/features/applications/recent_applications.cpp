@@ -58,11 +58,17 @@ ApplicationsFeature::visibleRecentApplicationsForQuickPasteStrip(qsizetype limit
   return Strip::visibleRecords(recent->recentApps(), inputs);
 }
 
-void ApplicationsFeature::launchRecentApp(const QString& bundleId) {
+bool ApplicationsFeature::launchRecentApp(const QString& bundleId) {
   const auto url = resolvedAppURL(bundleId);
-  if (!url || !launchApplication) return;
+  if (!url || !launchApplication) return false;
   launchApplication(*url, bundleId,
                     RecentAppResolution::displayName(url->toLocalFile(), installedApplications()));
+  return true;
+}
+
+void ApplicationsFeature::launchRecentAppFromPanel(const QString& bundleId) {
+  // The panel would stay over the application it started, and keep its keys from it.
+  if (launchRecentApp(bundleId) && launchedFromPanel) launchedFromPanel();
 }
 
 void ApplicationsFeature::sanitizeUninstalledApps() {

@@ -39,6 +39,7 @@ struct QuickPasteSearchOverlaysInputs {
   // The recent applications' records, none before they are loaded.
   std::function<RecentAppCollections*()> recentApps;
   std::function<QList<RecentAppRecord>(qsizetype limit)> visibleRecentApplications;
+  // Launches a strip's application; the panel steps aside for it.
   std::function<void(const QString& bundleId)> launchRecentApp;
   // The search scope settings ("authorization" page).
   std::function<void()> openSearchScopeSettings;

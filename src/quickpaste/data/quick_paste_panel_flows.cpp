@@ -100,6 +100,10 @@ void QuickPastePanelFlows::toggleQuickPastePanel(quint32 pressServerTime) {
   const InputMoment press{context_.clock.monotonic(), pressServerTime};
   switch (decideQuickPasteToggle(isPanelUp(), press, lastShow_, lastHide_)) {
   case QuickPasteToggle::Show:
+    // The panel comes up in the browser's place, as a show does: over an open browser it
+    // would hold the keyboard with only the browser's keys.
+    if (context_.state.fullscreenBrowserVisible())
+      fullscreenBrowser_->hideQuickPasteFullscreenBrowser(true);
     presentQuickPastePanel(pressServerTime);
     break;
   case QuickPasteToggle::Hide:

@@ -68,6 +68,27 @@ TEST(QuickPastePanelPresentation, ToggleShowsAgainAPanelOffEveryDisplay) {
   EXPECT_EQ(focusRequests, 1);
 }
 
+// The panel key summoned over the open browser brings the panel up in the browser's place:
+// over the browser the panel would take the keyboard and answer only the browser's keys. A
+// press while the panel is up with the browser over it closes both.
+TEST(QuickPastePanelPresentation, TheSummonOverTheBrowserClosesTheBrowser) {
+  for (const bool panelUpFirst : {false, true}) {
+    SCOPED_TRACE(panelUpFirst ? "the browser opened over the panel" : "the browser alone");
+    Rig rig;
+    if (panelUpFirst) {
+      rig.flows->toggleQuickPastePanel();
+      rig.clock.advance(1s);
+    }
+    rig.flows->fullscreenBrowser().showQuickPasteFullscreenBrowser();
+    ASSERT_TRUE(rig.state.fullscreenBrowserVisible());
+    rig.browser.calls.clear();
+    rig.flows->toggleQuickPastePanel();
+    EXPECT_FALSE(rig.state.fullscreenBrowserVisible());
+    EXPECT_EQ(rig.flows->isPanelUp(), !panelUpFirst);
+    EXPECT_EQ(rig.browser.calls, QStringList{panelUpFirst ? "hide(at once)" : "hide(animated)"});
+  }
+}
+
 TEST(QuickPastePanelPresentation, PanelWidthFollowsTheVisibleFrame) {
   struct Case {
     std::optional<double> visibleWidth;
