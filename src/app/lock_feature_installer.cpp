@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/settings_row_writer.h"
+#include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/app_localization.h"
 #include "lock/lock_feature.h"
 
@@ -32,6 +33,12 @@ public:
   }
   void showQuickPasteStatusToast(const QString& message, bool isError) override {
     Q_EMIT m_.events().quickPasteStatusToastRequested(message, isError);
+    // The lock key works with the panel down (and the pet's menu opens without it): the
+    // toast would show nowhere, and a refused lock would pass for an armed one. The word
+    // goes where the user is, on the display under the pointer.
+    if (!m_.quickPaste().panelShown())
+      ClipboardCopyConfirmationOverlayController::shared().show(
+          message, ClipboardCopyConfirmationOverlayController::Placement::ScreenCentre, isError);
   }
   QString localizedString(const QString& source) const override {
     return AppLocalization::string(source, m_.interfaceLanguagePreference());

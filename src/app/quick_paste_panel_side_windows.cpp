@@ -121,7 +121,7 @@ QuickPastePanelSideWindows::makePinnedItemView(const ClipboardItem& item,
       item, QuickPastePreviewSetup::services(model_), std::move(actions), inputs,
       pinned->panelPins()->layout(), *model_.screens(),
       [](const QString& key) { return AppLocalization::currentString(key); });
-  view->preview()->setLocale(model_.interfaceLocale());
+  view->setPreviewLocale(model_.interfaceLocale());
   return view;
 }
 

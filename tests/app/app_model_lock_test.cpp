@@ -3,7 +3,10 @@
 #include "lock/quick_paste_lock.h"
 
 #include "app/settings_row_writer.h"
+#include "features/magicfollow/clipboard_copy_confirmation_overlay_controller.h"
 #include "foundation/persistence/model_context.h"
+#include "platform/fake/fake_global_pointer_monitor.h"
+#include "platform/fake/fake_panel_window_system.h"
 #include "settings/settings_access.h"
 
 #include <QSignalSpy>
@@ -91,6 +94,42 @@ TEST(AppModelLockTest, AnUnlockWithTheRightPasswordStoresFalseAndRefocusesTheSea
   EXPECT_EQ(storedLockFlag(h), false);
   EXPECT_EQ(model.quickPasteLock().searchRefocusTick(), 1);
   EXPECT_EQ(suppressions.size(), 2);
+}
+
+// The lock key on an account without a usable login password arms nothing; the refusal is said
+// where the user is: over the panel when it shows, else on a card on the display (the same
+// text, marked as an error), so a refused lock never passes for an armed one.
+TEST(AppModelLockTest, ARefusedLockIsSaidOverThePanelOrOnTheDisplay) {
+  const QString refusal = shown("系统未设置登录密码，当前无法进行身份验证。");
+  for (const bool panelShown : {true, false}) {
+    SCOPED_TRACE(panelShown ? "panel shown" : "panel down");
+    AppModelHarness h;
+    FakePanelWindowSystem windows;
+    FakeGlobalPointerMonitor pointers;
+    h.usePanelDesktop(windows, pointers);
+    h.passwordPresence.presence = LoginPasswordPresence::Missing;
+    AppModel& model = h.build();
+    h.settle();
+    model.quickPaste().panelShown.set(panelShown);
+    QSignalSpy toasts(&model.events(), &AppEvents::quickPasteStatusToastRequested);
+
+    model.quickPasteLock().armQuickPasteLock();
+    h.settle();
+    EXPECT_FALSE(model.quickPasteLockArmed());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.front().at(0).toString(), refusal);
+    auto& card = ClipboardCopyConfirmationOverlayController::shared();
+    if (panelShown) {
+      EXPECT_FALSE(card.shownMessage());
+    } else {
+      EXPECT_EQ(card.shownMessage(), refusal);
+      EXPECT_TRUE(card.shownIsError());
+      ASSERT_TRUE(card.panel());
+      EXPECT_TRUE(card.panel()->isVisible());
+    }
+    h.clock.advance(std::chrono::seconds(3));
+    EXPECT_FALSE(card.shownMessage());
+  }
 }
 
 } // namespace

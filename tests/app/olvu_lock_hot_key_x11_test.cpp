@@ -8,7 +8,9 @@
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QScreen>
 
 namespace olvu {
 namespace {
@@ -20,6 +22,12 @@ protected:
   void SetUp() override {
     OlvuProcessTest::SetUp();
     if (!IsSkipped()) seedLaterLaunch();
+  }
+  // The account's password is locked or unset (as root's is in a container).
+  static bool accountHasNoUsablePassword() {
+    const QStringList status =
+        test::runTool("passwd", {"-S", PamLoginPasswordChecker().userName()}).split(u' ');
+    return status.value(1) == "L" || status.value(1) == "NP";
   }
   QString storedLockFlag() const {
     return queryStore("settings.store", "SELECT ZQUICKPASTELOCKARMED FROM ZAPPSETTINGS");
@@ -99,16 +107,38 @@ TEST_F(OlvuLockHotKeyTest, AfterAnUnlockThePanelHasTheKeyboard) {
 // in a container): nothing could ever open the lock, so the key leaves the history open and
 // the panel up.
 TEST_F(OlvuLockHotKeyTest, AnAccountWithoutAUsablePasswordIsNeverLocked) {
-  const QStringList status =
-      test::runTool("passwd", {"-S", PamLoginPasswordChecker().userName()}).split(u' ');
-  if (status.value(1) != "L" && status.value(1) != "NP")
-    GTEST_SKIP() << "the account has a usable password";
+  if (!accountHasNoUsablePassword()) GTEST_SKIP() << "the account has a usable password";
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   ASSERT_FALSE(summonPanelWindow(olvu).isEmpty()) << "the panel did not show";
   test::runTool("xdotool", {"key", "super+shift+l"});
   EXPECT_FALSE(test::waitUntil([&] { return storedLockFlag() == "1"; }, 3s, 50ms));
   EXPECT_FALSE(panelWindowOf(olvu).isEmpty()) << "the panel hid as if locked";
+  quitCleanly(olvu);
+}
+
+// The same refusal with the panel down: the lock key says it on a card in the middle of the
+// display, which goes by itself, and the history stays open.
+TEST_F(OlvuLockHotKeyTest, WithThePanelDownTheRefusalIsSaidOnTheDisplay) {
+  if (!accountHasNoUsablePassword()) GTEST_SKIP() << "the account has a usable password";
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  const auto card = [&] {
+    for (const QString& id : windowIdsOf(olvu))
+      if (windowName(id) == QLatin1String("Olvu Message Card")) return windowGeometry(id);
+    return QRect();
+  };
+  ASSERT_TRUE(card().isEmpty());
+  test::runTool("xdotool", {"key", "super+shift+l"});
+  QRect shown;
+  ASSERT_TRUE(waitFor([&] { return !(shown = card()).isEmpty(); }))
+      << "nothing said: " << describeWindows(olvu);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 2)
+      << shown.x() << "," << shown.y();
+  EXPECT_NE(storedLockFlag(), "1");
+  EXPECT_TRUE(panelWindowOf(olvu).isEmpty());
+  EXPECT_TRUE(waitFor([&] { return card().isEmpty(); })) << "the card stayed";
   quitCleanly(olvu);
 }
 

@@ -45,6 +45,26 @@ protected:
       return {};
     return OlvuProcessTest::settledFrame(window);
   }
+  // Olvu started so that the lock can arm (a private PAM stack knows the user with a login
+  // password, whatever the system's own accounts say), `text` copied and pinned from the
+  // panel with Ctrl+H: the pinned window's frame once it rests, empty when none came.
+  QRect startWithAPinnedText(QProcess& olvu, const QByteArray& text) {
+    extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
+        home_.file("pam"), PamLoginPasswordChecker().userName(), QStringLiteral("correct horse"));
+    if (!startOlvu(olvu, {}, kStartWaitMs).contains("ready") ||
+        !copyStored("UTF8_STRING", text, 1) || summonPanelWindow(olvu).isEmpty())
+      return {};
+    QThread::msleep(300);
+    runTool("xdotool", {"key", "ctrl+h"});
+    return settledFrame(olvu, "Pinned QuickPaste Item");
+  }
+  // Super+Shift+L, until the stored flag says armed.
+  bool armLockWithTheKey() const {
+    runTool("xdotool", {"key", "super+shift+l"});
+    return waitFor([&] {
+      return queryStore("settings.store", "SELECT ZQUICKPASTELOCKARMED FROM ZAPPSETTINGS") == "1";
+    });
+  }
   bool copyStored(const QString& type, const QByteArray& bytes, int rows) const {
     test::xclipIn(type, bytes);
     return waitFor([&] {
@@ -95,26 +115,15 @@ TEST_F(OlvuPinnedWindowsTest, ATextPinnedFromTheCardMenuOpensAtThePointer) {
 }
 
 // A pinned text under the armed lock: neither a click on it nor Ctrl+C puts its text on the
-// clipboard. The lock arms only for an account with a login password: a private PAM stack
-// knows the user with one, whatever the system's own accounts say.
+// clipboard. The lock arms only for an account with a login password.
 TEST_F(OlvuPinnedWindowsTest, ALockedPinnedTextGivesNothingAway) {
   if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
-  extraEnvironment_ = test::PamWrapperChild::wrapperEnvironment(
-      home_.file("pam"), PamLoginPasswordChecker().userName(), QStringLiteral("correct horse"));
   QProcess olvu;
-  ASSERT_TRUE(startOlvu(olvu, {}, kStartWaitMs).contains("ready"));
   const QByteArray secret = "the pinned secret";
-  ASSERT_TRUE(copyStored("UTF8_STRING", secret, 1));
-  ASSERT_FALSE(summonPanelWindow(olvu).isEmpty());
-  QThread::msleep(300);
-  runTool("xdotool", {"key", "ctrl+h"});
-  const QRect pinned = settledFrame(olvu, "Pinned QuickPaste Item");
+  const QRect pinned = startWithAPinnedText(olvu, secret);
   ASSERT_FALSE(pinned.isEmpty()) << "no pinned text";
   ASSERT_TRUE(copyStored("UTF8_STRING", "something else", 2));
-  runTool("xdotool", {"key", "super+shift+l"});
-  ASSERT_TRUE(waitFor([&] {
-    return queryStore("settings.store", "SELECT ZQUICKPASTELOCKARMED FROM ZAPPSETTINGS") == "1";
-  }));
+  ASSERT_TRUE(armLockWithTheKey());
   QThread::msleep(300);
 
   // Where the text was, then the keys that copy it.
@@ -129,6 +138,31 @@ TEST_F(OlvuPinnedWindowsTest, ALockedPinnedTextGivesNothingAway) {
       test::waitUntil([&] { return test::xclipOut("UTF8_STRING") == secret; }, 1500ms, 50ms))
       << "the locked window gave its text to the clipboard";
   EXPECT_EQ(test::xclipOut("UTF8_STRING"), QByteArray("something else"));
+  stop(olvu);
+}
+
+// Text dragged over in a pinned text is Olvu's PRIMARY selection, which any client may read
+// (a middle click pastes it): the lock lets go of it, so another client reads nothing of the
+// text once the window shows only the lock.
+TEST_F(OlvuPinnedWindowsTest, TheLockLetsGoOfTextSelectedInAPinnedText) {
+  if (!test::PamWrapperChild::available()) GTEST_SKIP() << "needs libpam-wrapper";
+  QProcess olvu;
+  const QRect pinned = startWithAPinnedText(olvu, "selected under the pin");
+  ASSERT_FALSE(pinned.isEmpty()) << "no pinned text";
+  const auto primary = [] { return runTool("xclip", {"-o", "-selection", "primary"}); };
+
+  // Dragged over from the left of the text's line (under the 30 px header) to the right edge,
+  // as a mouse drags.
+  glidePointerTo(pinned.topLeft() + QPoint(8, 46));
+  runTool("xdotool", {"mousedown", "1"});
+  glidePointerTo(pinned.topLeft() + QPoint(pinned.width() - 30, 48));
+  runTool("xdotool", {"mouseup", "1"});
+  ASSERT_TRUE(waitFor([&] { return primary().contains("under the pin"); }))
+      << "the drag selected nothing: '" << primary().toStdString() << "'";
+
+  ASSERT_TRUE(armLockWithTheKey());
+  EXPECT_TRUE(waitFor([&] { return !primary().contains("pin"); }))
+      << "the locked window still serves its selection: '" << primary().toStdString() << "'";
   stop(olvu);
 }
 

@@ -2,6 +2,7 @@
 
 // Runs the real `olvu` program with private folders on the private X display.
 #include "foundation/app_localization.h"
+#include "platform/linux/x11_connection.h"
 #include "support/build_dir.h"
 #include "support/paste_target_process.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <xcb/xtest.h>
+
+#include <algorithm>
 #include <csignal>
 
 namespace olvu::test {
@@ -239,6 +243,32 @@ public:
     EXPECT_TRUE(waitFor([&] { return appWindowsOf(olvu).size() > before; }))
         << "no menu: " << describeWindows(olvu);
     QThread::msleep(100);
+  }
+  // Moves the pointer to `to` as a mouse moves it, from another client: XTest motion from
+  // where it is, in steps of at most 12 px, 10 ms apart (never a warp).
+  static void glidePointerTo(const QPoint& to) {
+    X11Connection x11;
+    if (!x11.isValid()) return;
+    X11Reply<xcb_query_pointer_reply_t> at(
+        xcb_query_pointer_reply(x11.get(), xcb_query_pointer(x11.get(), x11.root()), nullptr));
+    const QPoint from = at ? QPoint(at->root_x, at->root_y) : to;
+    const int steps = std::max(1, (to - from).manhattanLength() / 12);
+    for (int i = 1; i <= steps; ++i) {
+      const QPoint step = from + (to - from) * i / steps;
+      xcb_test_fake_input(x11.get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x11.root(),
+                          qint16(step.x()), qint16(step.y()), 0);
+      xcb_flush(x11.get());
+      QThread::msleep(10);
+    }
+    X11Reply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(x11.get(), xcb_get_input_focus(x11.get()), nullptr));
+  }
+  // Glides to `at` and clicks the primary button `count` times, 80 ms apart.
+  static void clickAt(const QPoint& at, int count = 1) {
+    glidePointerTo(at);
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
   }
   // A window's frame once it stood still for a few looks (a glide or the window manager's
   // placement is over).

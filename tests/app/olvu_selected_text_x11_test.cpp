@@ -49,6 +49,14 @@ protected:
     return at;
   }
 
+  // A window of this test's process shown and in front: a selection owner that names this
+  // process speaks for the application in front.
+  static bool bringToFront(QWidget& front) {
+    front.setGeometry(100, 100, 400, 200);
+    front.show();
+    return test::waitUntil([&] { return front.isVisible(); }) && activate(quint32(front.winId()));
+  }
+
   static void click(const QPoint& at, int repeat = 1) {
     runTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
     runTool("xdotool", {"click", "--repeat", QString::number(repeat), "--delay", "80", "1"});
@@ -138,10 +146,7 @@ TEST_F(OlvuSelectedTextTest, SecretSelectionGetsNoButton) {
   QProcess olvu;
   ASSERT_TRUE(startOlvu(olvu).contains("ready"));
   QWidget front;
-  front.setGeometry(100, 100, 400, 200);
-  front.show();
-  ASSERT_TRUE(test::waitUntil([&] { return front.isVisible(); }));
-  ASSERT_TRUE(activate(quint32(front.winId())));
+  ASSERT_TRUE(bringToFront(front));
   test::X11TestClipboardOwner owner("PRIMARY");
   owner.setClientFacts(QCoreApplication::applicationPid(), "OlvuSecretOwner");
   const QPoint inside = front.geometry().center();
@@ -156,6 +161,33 @@ TEST_F(OlvuSelectedTextTest, SecretSelectionGetsNoButton) {
   ASSERT_TRUE(owner.copy({{"UTF8_STRING", "plain words"}}));
   click(inside + QPoint(10, 0));
   EXPECT_TRUE(waitFor([&] { return !buttonWindows(olvu).isEmpty(); })) << describeWindows(olvu);
+  stop(olvu);
+}
+
+// A selection cleared while its owner keeps it (it now answers nothing) is not copied by a
+// button offered before: its click copies only a selection a fresh reading still holds.
+TEST_F(OlvuSelectedTextTest, TheButtonNeverCopiesASelectionGoneSinceItWasOffered) {
+  QProcess olvu;
+  ASSERT_TRUE(startOlvu(olvu).contains("ready"));
+  QWidget front;
+  ASSERT_TRUE(bringToFront(front));
+  test::X11TestClipboardOwner owner("PRIMARY");
+  owner.setClientFacts(QCoreApplication::applicationPid(), "OlvuClearedOwner");
+  ASSERT_TRUE(owner.copy({{"UTF8_STRING", "gone since"}}));
+  clickAt(front.geometry().center());
+  QRect button;
+  ASSERT_TRUE(waitFor([&] { return !(button = buttonWindows(olvu).value(0)).isEmpty(); }))
+      << describeWindows(olvu);
+
+  owner.serve({});
+  // Beside the dot (5 px in from the left edge) it expands; its click copies nothing.
+  glidePointerTo(QPoint(button.left() + 8, button.center().y()));
+  QThread::msleep(300);
+  runTool("xdotool", {"click", "1"});
+  EXPECT_TRUE(waitFor([&] { return buttonWindows(olvu).isEmpty(); })) << describeWindows(olvu);
+  EXPECT_FALSE(test::waitUntil([&] { return storedTexts().contains("gone since"); },
+                               std::chrono::milliseconds(1500), std::chrono::milliseconds(50)))
+      << "the button copied a selection gone since it was offered";
   stop(olvu);
 }
 

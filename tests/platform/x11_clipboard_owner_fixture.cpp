@@ -56,10 +56,13 @@ public:
     xcb_flush(c_);
   }
 
-  bool copy(const Offer& offer) {
+  void serve(const Offer& offer) {
     offer_.clear();
     for (const Entry& entry : offer)
       offer_.insert(x11_->intern(entry.target), entry);
+  }
+  bool copy(const Offer& offer) {
+    serve(offer);
     const xcb_timestamp_t time = readX11ServerTime(
         c_, window_, timeProperty_, [this](xcb_generic_event_t* event) { handle(event); });
     xcb_set_selection_owner(c_, window_, clipboard_, time);
@@ -188,6 +191,10 @@ bool X11TestClipboardOwner::copy(const Offer& offer) {
   bool owner = false;
   thread_->run([&] { owner = thread_->copy(offer); });
   return owner;
+}
+
+void X11TestClipboardOwner::serve(const Offer& offer) {
+  thread_->run([&] { thread_->serve(offer); });
 }
 
 bool X11TestClipboardOwner::copyText(const QByteArray& utf8) {

@@ -33,6 +33,9 @@ public:
   bool copy(const Offer& offer);
   // A copy of one UTF8_STRING.
   bool copyText(const QByteArray& utf8);
+  // Serves `offer` from now on without taking the selection again, as an application whose
+  // selection was cleared while it kept owning it (no owner change is announced).
+  void serve(const Offer& offer);
   bool isOwner() const;
   // Requests for `target` get no answer until answerHeld(); each keeps the offer that was
   // current when it came.

@@ -20,6 +20,7 @@ namespace Metrics = ClipboardCopyConfirmationOverlayMetrics;
 
 constexpr std::chrono::milliseconds kFrame{16};
 const QColor kSystemGray(142, 142, 147);
+const QColor kSystemOrange(255, 149, 0);
 
 QRectF cardRect(const Metrics::Layout& layout) {
   return QRectF(QPointF(Metrics::kCardMargin, Metrics::kCardMargin), layout.cardSize);
@@ -28,15 +29,17 @@ QRectF cardRect(const Metrics::Layout& layout) {
 // The card: translucent material in a rounded rectangle, the badge, the centred message.
 class ConfirmationCard final : public QWidget {
 public:
-  ConfirmationCard(QString message, Metrics::Layout layout)
+  ConfirmationCard(QString message, Metrics::Layout layout, bool isError)
       : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                              Qt::WindowStaysOnTopHint),
-        message_(std::move(message)), layout_(layout) {
+        message_(std::move(message)), layout_(layout), isError_(isError) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Unseen outside a window manager; tools that list windows (and tests) know it by it.
+    setWindowTitle(QStringLiteral("Olvu Message Card"));
     FloatingPanel::useSmallestAppIcon(*this);
     resize(layout.panelSize.toSize());
   }
@@ -61,12 +64,7 @@ protected:
     const double top = card.center().y() - content / 2;
     const QRectF badge(card.center().x() - Metrics::kBadgeSide / 2, top, Metrics::kBadgeSide,
                        Metrics::kBadgeSide);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kSystemGray);
-    painter.drawEllipse(badge);
-    const QPixmap check = SymbolIcon::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white,
-                                             devicePixelRatioF());
-    painter.drawPixmap(QPointF(badge.center().x() - 7, badge.center().y() - 7), check);
+    paintBadge(painter, badge);
     painter.setFont(font);
     painter.setPen(kSystemGray);
     painter.drawText(QRectF(card.center().x() - layout_.messageWidth / 2,
@@ -76,8 +74,26 @@ protected:
   }
 
 private:
+  // A grey disc with a check mark; for a refusal or a failure, an orange warning sign.
+  void paintBadge(QPainter& painter, const QRectF& badge) const {
+    if (isError_) {
+      const int side = int(badge.width());
+      painter.drawPixmap(badge.topLeft(),
+                         SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
+                                            QSize(side, side), kSystemOrange, devicePixelRatioF()));
+      return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kSystemGray);
+    painter.drawEllipse(badge);
+    const QPixmap check = SymbolIcon::pixmap(QStringLiteral("checkmark"), QSize(14, 14), Qt::white,
+                                             devicePixelRatioF());
+    painter.drawPixmap(QPointF(badge.center().x() - 7, badge.center().y() - 7), check);
+  }
+
   QString message_;
   Metrics::Layout layout_;
+  bool isError_ = false;
 };
 
 } // namespace
@@ -104,10 +120,11 @@ void ClipboardCopyConfirmationOverlayController::configure(Screens* screens,
   }
 }
 
-void ClipboardCopyConfirmationOverlayController::show(const QString& message, Placement placement) {
+void ClipboardCopyConfirmationOverlayController::show(const QString& message, Placement placement,
+                                                      bool isError) {
   if (!clock_ || !windows_) return;
   dismiss(false);
-  auto* card = new ConfirmationCard(message, Metrics::layout(message));
+  auto* card = new ConfirmationCard(message, Metrics::layout(message), isError);
   position(*card, placement);
   (void)card->winId(); // the native window, so the window manager hints go before the map
   windows_->prepareFloatingPanel(card->windowHandle(), true);
@@ -119,6 +136,7 @@ void ClipboardCopyConfirmationOverlayController::show(const QString& message, Pl
   card->raise();
   panel_ = card;
   message_ = message;
+  isError_ = isError;
   if (fades) {
     fades_.push_back({card, true, clock_->monotonic()});
     if (!fadeTimer_->isActive()) fadeTimer_->start(kFrame);

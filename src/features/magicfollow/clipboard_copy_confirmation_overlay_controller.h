@@ -19,9 +19,9 @@ class PanelWindowSystem;
 class Screens;
 
 // The short copy confirmation: a small card with a check mark above a message in the middle
-// of the screen under the pointer. It fades in, stays 2.2 s and fades out; it never takes the
-// focus and lets every click through to what lies below. One shared card for the app. GUI
-// thread.
+// of the screen under the pointer (a warning sign for a refusal said while no panel shows). It
+// fades in, stays 2.2 s and fades out; it never takes the focus and lets every click through
+// to what lies below. One shared card for the app. GUI thread.
 class ClipboardCopyConfirmationOverlayController final : public QObject {
   Q_OBJECT
 public:
@@ -36,12 +36,15 @@ public:
   // Where a card stands: in the middle of the screen under the pointer, or beside the
   // pointer (a word for what the user just clicked, such as the pet or the dot).
   enum class Placement { ScreenCentre, BesidePointer };
-  // Shows `message` (already translated), replacing any card on screen.
-  void show(const QString& message, Placement placement = Placement::ScreenCentre);
+  // Shows `message` (already translated), replacing any card on screen; an error (a refusal,
+  // a failure) carries a warning sign instead of the check mark.
+  void show(const QString& message, Placement placement = Placement::ScreenCentre,
+            bool isError = false);
 
   // The card's window while it is on screen or fading out (tests).
   QWidget* panel() const { return panel_; }
   std::optional<QString> shownMessage() const { return message_; }
+  bool shownIsError() const { return message_ && isError_; }
 
 private:
   ClipboardCopyConfirmationOverlayController() = default;
@@ -54,6 +57,7 @@ private:
   Clock* clock_ = nullptr;
   QPointer<QWidget> panel_;
   std::optional<QString> message_;
+  bool isError_ = false;
   std::unique_ptr<Timer> dismissal_;
   // The running fade: its window, direction and start.
   struct Fade {

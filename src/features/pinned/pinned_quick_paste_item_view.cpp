@@ -7,6 +7,7 @@
 #include "ui/symbol_icon.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,10 +63,9 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
     const ClipboardItem& item, QuickPastePreviewServices services, QuickPastePreviewActions actions,
     QuickPastePreviewInputs inputs, const PinnedImageLayout& layout, Screens& screens,
     std::function<QString(const QString&)> localized, QWidget* parent)
-    : QWidget(parent), localized_(std::move(localized)),
-      toast_(std::make_unique<PreviewStatusToastState>(services.clock)) {
-  Clock& clock = services.clock;
-  services.toast = toast_.get();
+    : QWidget(parent), localized_(std::move(localized)), services_(std::move(services)),
+      toast_(std::make_unique<PreviewStatusToastState>(services_.clock)) {
+  services_.toast = toast_.get();
   // Under the lock nothing of the item leaves the window, whatever asks.
   const auto copy = actions.onCopy;
   actions.onCopy = [this, copy](const ClipboardItem& shown, std::function<void(bool)> copied) {
@@ -93,7 +93,7 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
   actions.onOpenFolder = nullptr;
   actions.onPin = nullptr;
   const auto close = actions.onClose;
-  preview_ = new QuickPasteImagePreviewView(std::move(services), std::move(actions), this);
+  actions_ = std::move(actions);
   item_ = item;
   inputs.item = item;
   inputs.quickLookPreviewURL.reset();
@@ -102,11 +102,10 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
   inputs.allowsLinkTextEditing = true;
   inputs.usesInWindowToolbarTooltips = true;
   inputs.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(10);
-  preview_->setInputs(inputs);
-  auto* column = new QVBoxLayout(this);
+  column_ = new QVBoxLayout(this);
   const int inset = int(kPreviewInset);
-  column->setContentsMargins(inset, inset - 1, inset, int(layout.pinnedItemResizeEdgeThickness));
-  column->addWidget(preview_);
+  column_->setContentsMargins(inset, inset - 1, inset, int(layout.pinnedItemResizeEdgeThickness));
+  buildPreview(inputs);
 
   toastView_ = new QuickPasteStatusToast(this);
   toastView_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,7 +121,7 @@ PinnedQuickPasteItemView::PinnedQuickPasteItemView(
 
   cover_ = new PinnedItemLockCover(close, this);
   cover_->hide();
-  band_ = new PinnedItemResizeBand(layout, screens, clock, this);
+  band_ = new PinnedItemResizeBand(layout, screens, services_.clock, this);
   startMove_ = [](QWindow& window) { return window.startSystemMove(); };
 }
 
@@ -136,16 +135,47 @@ QString PinnedQuickPasteItemView::text(const char* source) const {
   return localized_ ? localized_(key) : key;
 }
 
+void PinnedQuickPasteItemView::setPreviewLocale(const QLocale& locale) {
+  locale_ = locale;
+  if (preview_) preview_->setLocale(locale);
+}
+
+void PinnedQuickPasteItemView::buildPreview(const QuickPastePreviewInputs& inputs) {
+  preview_ = new QuickPasteImagePreviewView(services_, actions_, this);
+  if (locale_) preview_->setLocale(*locale_);
+  preview_->setInputs(inputs);
+  column_->addWidget(preview_);
+}
+
+void PinnedQuickPasteItemView::takeDownPreview() {
+  // The shown item as the last save left it: the preview built after the unlock shows that.
+  inputs_ = preview_->inputs();
+  // Gone, not merely hidden or disabled: an accessibility client asks widgets for their text
+  // whether they show or not, and may hold on to the ones it found before the lock.
+  delete std::exchange(preview_, nullptr);
+  // Text selected here before the lock is still Olvu's PRIMARY selection, handed to any
+  // client that asks (a middle click pastes it). Let go only when Olvu holds it: clearing
+  // would otherwise take another application's selection away.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->supportsSelection() && clipboard->ownsSelection())
+    clipboard->clear(QClipboard::Selection);
+}
+
 void PinnedQuickPasteItemView::setLocked(bool locked) {
   if (locked_ == locked) return;
-  locked_ = locked;
-  if (locked) preview_->setEditing(false);
-  // Disabled, the preview takes no key, click or menu: its text cannot be copied or selected
-  // from under the cover.
-  preview_->setEnabled(!locked);
+  if (locked) {
+    // An edit under way is stored first, while the save still takes it.
+    preview_->setEditing(false);
+    locked_ = true;
+    takeDownPreview();
+  } else {
+    locked_ = false;
+    buildPreview(inputs_);
+  }
   cover_->setVisible(locked);
   if (locked) cover_->raise();
   band_->raise();
+  toastView_->raise();
 }
 
 void PinnedQuickPasteItemView::placeToast() {

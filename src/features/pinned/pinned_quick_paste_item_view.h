@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QVBoxLayout;
 class QWindow;
 
 namespace olvu {
@@ -39,10 +40,14 @@ public:
                            QWidget* parent = nullptr);
   ~PinnedQuickPasteItemView() override;
 
+  // None while locked: the preview is taken down with everything it holds.
   QuickPasteImagePreviewView* preview() const { return preview_; }
+  void setPreviewLocale(const QLocale& locale);
   PreviewStatusToastState& statusToast() { return *toast_; }
   PinnedItemResizeBand* resizeBand() const { return band_; }
-  // While locked the content is covered; only closing stays.
+  // While locked the content is covered and only closing stays. The preview is taken down
+  // (its text reaches no accessibility client and no key) after storing an edit under way,
+  // and Olvu's PRIMARY selection is let go; unlocking builds it again over the same text.
   void setLocked(bool locked);
   bool isLocked() const { return locked_; }
 
@@ -57,10 +62,18 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+  void buildPreview(const QuickPastePreviewInputs& inputs);
+  void takeDownPreview();
   QString text(const char* source) const;
   void placeToast();
 
   std::function<QString(const QString&)> localized_;
+  // What a preview is built from: kept for the one built again after an unlock.
+  QuickPastePreviewServices services_;
+  QuickPastePreviewActions actions_;
+  QuickPastePreviewInputs inputs_;
+  std::optional<QLocale> locale_;
+  QVBoxLayout* column_ = nullptr;
   ClipboardItem item_;
   std::function<void(const ClipboardItem&)> paste_;
   std::unique_ptr<PreviewStatusToastState> toast_;

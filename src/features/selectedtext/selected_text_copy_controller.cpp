@@ -115,6 +115,7 @@ void SelectedTextCopyController::updateCopyButtonVisibility() {
   if (SelectedTextCopyButtonView* v = view())
     v->setExpanded(visible, windows_.isCompositing() && !windows_.prefersReducedMotion());
   applyShape();
+  if (visible && onExpanded) onExpanded();
 }
 
 // Without a compositor the window is cut to what it paints (the dot, or the capsule once

@@ -38,6 +38,9 @@ public:
   void hide();
   // One proximity step (the timer runs it 30 times a second).
   void updateCopyButtonVisibility();
+  // Told each time the pointer comes near enough to expand the button: the moment to ask
+  // whether the selection it offers is still there.
+  std::function<void()> onExpanded;
 
   bool isShown() const { return candidate_.has_value(); }
   bool isCopyButtonVisible() const { return copyButtonVisible_; }

@@ -57,6 +57,10 @@ void SelectedTextCopyFeature::configured(AppContext& app, const AppSettings&) {
     };
     env.isOverOwnWindow = isOverOwnWindow;
     monitor_ = std::make_unique<SelectedTextCopyMonitor>(std::move(env));
+    // Near the button the user means to use it: the selection is read again first.
+    controller_->onExpanded = [this] {
+      if (monitor_) monitor_->recheckShownSelection();
+    };
     // The settings page switches the tool through the model: the watcher follows the switch.
     connect(&app.settings().enableSelectedTextCopy, &PublishedSignal::changed, this,
             &SelectedTextCopyFeature::refreshSelectedTextCopyMonitoring);
@@ -111,8 +115,15 @@ void SelectedTextCopyFeature::copySelectedText(const SelectedTextCopyCandidate& 
   if (!monitor_ || !context_) return;
   monitor_->suppressedCandidate = candidate;
   monitor_->publish(std::nullopt);
-  // Written as the user's own copy would be, not reported as Olvu's: capture records it.
-  if (Pasteboard* pasteboard = context_->pasteboard()) pasteboard->write({.text = candidate.text});
+  // The selection may be gone since it was offered (cleared while its owner keeps it, or
+  // taken anew): only a fresh reading of the same selection is copied, never the text the
+  // button remembers. Written as the user's own copy would be, not reported as Olvu's:
+  // capture records it.
+  QPointer<SelectedTextCopyFeature> self(this);
+  monitor_->confirmSelection(candidate, [self, text = candidate.text](bool stands) {
+    if (!self || !stands || !self->context_) return;
+    if (Pasteboard* pasteboard = self->context_->pasteboard()) pasteboard->write({.text = text});
+  });
 }
 
 } // namespace olvu

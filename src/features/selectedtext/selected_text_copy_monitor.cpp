@@ -70,7 +70,29 @@ void SelectedTextCopyMonitor::stop() {
   awaitingReading_ = false;
   readingAskedAt_ = readLatency_ = std::chrono::milliseconds(0);
   suppressedCandidate.reset();
+  answerConfirmation(false);
   publish(std::nullopt);
+}
+
+void SelectedTextCopyMonitor::confirmSelection(const SelectedTextCopyCandidate& offered,
+                                               std::function<void(bool)> done) {
+  answerConfirmation(false);
+  if (!env_.source || !isRunning()) {
+    if (done) done(false);
+    return;
+  }
+  confirmation_ = Confirmation{offered.text, offeredSelection_, std::move(done)};
+  requestReading();
+}
+
+void SelectedTextCopyMonitor::recheckShownSelection() {
+  if (latestCandidate_ && isRunning() && !awaitingReading_) requestReading();
+}
+
+void SelectedTextCopyMonitor::answerConfirmation(bool stands) {
+  if (!confirmation_) return;
+  const auto done = std::exchange(confirmation_, std::nullopt)->done;
+  if (done) done(stands);
 }
 
 void SelectedTextCopyMonitor::publish(const std::optional<SelectedTextCopyCandidate>& value) {
@@ -130,6 +152,9 @@ void SelectedTextCopyMonitor::requestReading() {
 void SelectedTextCopyMonitor::takeReading(const std::optional<SelectedTextReading>& reading) {
   reading_ = reading;
   awaitingReading_ = false;
+  if (confirmation_)
+    answerConfirmation(SelectedTextCopyPolicy::stillHolds(reading_, confirmation_->text,
+                                                          confirmation_->selection));
   readLatency_ = std::max(now() - readingAskedAt_, std::chrono::milliseconds(0));
   wake();
   pollSelection();

@@ -53,6 +53,13 @@ public:
   bool isPolling() const { return pollingTimer_ && pollingTimer_->isActive(); }
   void publish(const std::optional<SelectedTextCopyCandidate>& value);
   void pollSelection();
+  // Reads the selection afresh and tells `done` whether the one `offered` was made for still
+  // stands (SelectedTextCopyPolicy::stillHolds): a copy takes only that, never the text a
+  // button remembers of a selection gone since. A newer check, or a stop, answers false.
+  void confirmSelection(const SelectedTextCopyCandidate& offered, std::function<void(bool)> done);
+  // Reads the selection again while a button shows (its owner may have cleared it without
+  // giving it up, which no owner change tells): one gone since withdraws the button.
+  void recheckShownSelection();
 
   std::function<void(const std::optional<SelectedTextCopyCandidate>&)> onCandidateChanged;
   // The candidate the user has just copied: equal ones are not offered again.
@@ -83,6 +90,14 @@ private:
   // When the reading under way (or the last one) was asked for, and how long it took.
   std::chrono::milliseconds readingAskedAt_{0};
   std::chrono::milliseconds readLatency_{0};
+  // The copy waiting for the fresh reading that confirms its selection.
+  struct Confirmation {
+    QString text;
+    std::optional<SelectedTextSelectionIdentity> selection;
+    std::function<void(bool)> done;
+  };
+  std::optional<Confirmation> confirmation_;
+  void answerConfirmation(bool stands);
   bool isPointerSelecting_ = false;
   // The button went down over one of Olvu's windows: its release is Olvu's too.
   bool pressOnOwnWindow_ = false;

@@ -96,6 +96,12 @@ bool mayOffer(const std::optional<SelectedTextSelectionIdentity>& selection,
   return showing || !lastOffered || selection != lastOffered;
 }
 
+bool stillHolds(const std::optional<SelectedTextReading>& reading, const QString& offeredText,
+                const std::optional<SelectedTextSelectionIdentity>& offered) {
+  return offered && isOfferable(reading) && reading->text == offeredText &&
+         selectionIdentity(reading) == offered;
+}
+
 SelectedTextPollOutcome pollOutcome(const std::optional<SelectedTextCopyCandidate>& candidate,
                                     const std::optional<SelectedTextCopyCandidate>& suppressed) {
   if (!candidate) return {};

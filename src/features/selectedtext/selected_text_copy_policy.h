@@ -96,6 +96,11 @@ selectionIdentity(const std::optional<SelectedTextReading>& reading);
 // offered (a button withdrawn by a click comes back only for a selection made since).
 bool mayOffer(const std::optional<SelectedTextSelectionIdentity>& selection,
               const std::optional<SelectedTextSelectionIdentity>& lastOffered, bool showing);
+// Whether a fresh reading still holds the selection a button offered: readable, the same
+// owner and time (not a selection made since) and the same text. A selection cleared while
+// its owner keeps it reads empty or not at all.
+bool stillHolds(const std::optional<SelectedTextReading>& reading, const QString& offeredText,
+                const std::optional<SelectedTextSelectionIdentity>& offered);
 // A poll's result given its candidate and the copied one.
 SelectedTextPollOutcome pollOutcome(const std::optional<SelectedTextCopyCandidate>& candidate,
                                     const std::optional<SelectedTextCopyCandidate>& suppressed);

@@ -112,6 +112,8 @@ public:
   ~QuickPasteImagePreviewView() override;
 
   void setInputs(const QuickPastePreviewInputs& inputs);
+  // What is shown: the last inputs, their item's text as the last save left it.
+  const QuickPastePreviewInputs& inputs() const { return inputs_; }
   // An item still being read: the pane shows the loading sign alone until the next
   // `setInputs`.
   void showLoading();

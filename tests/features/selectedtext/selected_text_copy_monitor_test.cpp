@@ -299,5 +299,86 @@ TEST_F(SelectedTextCopyMonitorTest, TheTickRestsWhileNothingCanBeOffered) {
   }
 }
 
+// A shown button's selection is read again when asked (the pointer came near it): unchanged it
+// stays where it is, cleared while its owner keeps it the button goes.
+TEST_F(SelectedTextCopyMonitorTest, ARecheckWithdrawsAButtonWhoseSelectionWasCleared) {
+  const SelectedTextReading offered = reading("word", editor);
+  select({100, 300}, {400, 300}, offered);
+  const auto shown = monitor->latestCandidate();
+  ASSERT_TRUE(shown);
+  clock.advance(milliseconds(2000));
+  int before = source.requests;
+  monitor->recheckShownSelection();
+  EXPECT_EQ(source.requests, before + 1);
+  source.answer(offered);
+  EXPECT_EQ(monitor->latestCandidate(), shown);
+  SelectedTextReading cleared = offered;
+  cleared.text.clear();
+  monitor->recheckShownSelection();
+  source.answer(cleared);
+  EXPECT_FALSE(monitor->latestCandidate());
+  before = source.requests;
+  monitor->recheckShownSelection(); // nothing shown: nothing to read
+  EXPECT_EQ(source.requests, before);
+}
+
+// A copy takes the offered text only when a fresh reading still holds the selection it was
+// offered for: one cleared while its owner keeps it, gone, marked secret or made anew since
+// is not copied. A newer check or a stop answers the older one with no.
+TEST_F(SelectedTextCopyMonitorTest, ACopyTakesOnlyASelectionAFreshReadingStillHolds) {
+  struct Case {
+    const char* name;
+    std::function<std::optional<SelectedTextReading>(const SelectedTextReading&)> fresh;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const SelectedTextReading& r) { return std::optional(r); }, true},
+      {"cleared, still owned",
+       [](SelectedTextReading r) {
+         r.text.clear();
+         return std::optional(r);
+       },
+       false},
+      {"owner gone",
+       [](const SelectedTextReading&) { return std::optional<SelectedTextReading>(); }, false},
+      {"marked secret since",
+       [](SelectedTextReading r) {
+         r.markedSecret = true;
+         return std::optional(r);
+       },
+       false},
+      {"made anew",
+       [this](const SelectedTextReading& r) { return std::optional(reading(r.text, editor)); },
+       false},
+      {"other text",
+       [](SelectedTextReading r) {
+         r.text = "other";
+         return std::optional(r);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SelectedTextReading offered = reading("word", editor);
+    select({100, 300}, {400, 300}, offered);
+    const auto candidate = monitor->latestCandidate();
+    ASSERT_TRUE(candidate);
+    std::optional<bool> answer;
+    const int before = source.requests;
+    monitor->confirmSelection(*candidate, [&](bool stands) { answer = stands; });
+    EXPECT_EQ(source.requests, before + 1);
+    EXPECT_FALSE(answer) << "answered before the fresh reading";
+    source.answer(c.fresh(offered));
+    EXPECT_EQ(answer, c.stands);
+  }
+  select({100, 300}, {400, 300}, reading("word", editor));
+  std::optional<bool> older, newer;
+  monitor->confirmSelection(*monitor->latestCandidate(), [&](bool s) { older = s; });
+  monitor->confirmSelection(*monitor->latestCandidate(), [&](bool s) { newer = s; });
+  EXPECT_EQ(older, false);
+  monitor->stop();
+  EXPECT_EQ(newer, false);
+}
+
 } // namespace
 } // namespace olvu
