@@ -358,6 +358,8 @@ void OlvuApp::fillPlatformServices(AppModelEnvironment& modelEnvironment) {
   modelEnvironment.keySynthesizer = p.keySynthesizer.get();
   p.panelWindowSystem = std::make_unique<X11PanelWindowSystem>();
   p.globalPointerMonitor = std::make_unique<X11GlobalPointerMonitor>();
+  // Timer ticks read the pointer through the monitor's connection, never waiting for the server.
+  p.panelWindowSystem->setPointerSource(p.globalPointerMonitor.get());
   modelEnvironment.panelWindowSystem = p.panelWindowSystem.get();
   modelEnvironment.globalPointerMonitor = p.globalPointerMonitor.get();
   modelEnvironment.loginItemService = p.shell->loginItemService();

@@ -72,7 +72,8 @@ Q_SIGNALS:
   // With primary-button reporting on: the pointer position in Qt's global space.
   void primaryButtonPressed(QPointF globalPosition);
   void primaryButtonReleased(QPointF globalPosition);
-  // With motion reporting on: the pointer moved (once for the motion read at one time).
+  // With motion reporting on: the pointer moved (once for the motion read at one time), by
+  // an input device or otherwise (warped by a program, placed by a remote-desktop server).
   void pointerMoved();
   // With key reporting on: a press that types (platform/typing_key_class.h). Nothing about
   // the key itself is told.

@@ -54,8 +54,13 @@ public:
   }
   // Whether a compositing manager runs, so that windows can be translucent.
   virtual bool isCompositing() const = 0;
-  // The pointer position in Qt's global space.
+  // The pointer position in Qt's global space now (the window system may be waited for
+  // briefly).
   virtual QPointF pointerPosition() const = 0;
+  // The newest pointer position known, without waiting for the window system: for timer
+  // ticks that read the pointer again and again. A newer one is asked for meanwhile, so the
+  // next call knows where the pointer went.
+  virtual QPointF latestPointerPosition() const { return pointerPosition(); }
   // Desktop preferences; off unless the desktop sets them.
   virtual bool prefersReducedMotion() const = 0;
   virtual bool prefersReducedTransparency() const = 0;

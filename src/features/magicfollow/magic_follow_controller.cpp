@@ -36,6 +36,10 @@ MagicFollowButtonView* MagicFollowController::view() const {
 }
 
 QPointF MagicFollowController::pointer() const {
+  return ScreenSpace::fromQt(windows_.latestPointerPosition(), screens_.primaryQtGeometry());
+}
+
+QPointF MagicFollowController::pointerNow() const {
   return ScreenSpace::fromQt(windows_.pointerPosition(), screens_.primaryQtGeometry());
 }
 
@@ -57,7 +61,7 @@ void MagicFollowController::show(MagicFollowDuration duration, std::function<voi
   endDot(windowShown);
   hasTriggeredPaste_ = false;
   duration_ = duration;
-  const QPointF at = pointer();
+  const QPointF at = pointerNow();
   const QRectF visible = visibleFrame(at);
   const QString key = QStringLiteral("粘贴");
   const QString title = localized_ ? localized_(key) : key;

@@ -70,7 +70,10 @@ private:
   void wakeOnMotion();
   void stopWaitingForMotion();
   QRectF visibleFrame(const QPointF& point) const;
+  // The newest position known, for the ticks (they never wait for the window system).
   QPointF pointer() const;
+  // Where the pointer is now, for a new dot.
+  QPointF pointerNow() const;
   void placePanel();
   void applyShape();
   void beginExpirationCountdown();

@@ -298,7 +298,8 @@ void DesktopPetLiveliness::stopWaitingForMotion() {
 
 void DesktopPetLiveliness::startPointerReads() {
   pointerTimer_ = pet_.clock().createTimer(Timer::Mode::Repeating, [this] {
-    const QPointF pointer = pet_.windowSystem().pointerPosition();
+    // The newest position known: a tick never waits for the window system.
+    const QPointF pointer = pet_.windowSystem().latestPointerPosition();
     const QSizeF gaze = gazeOffset_;
     pet_.handlePointerTick(pointer);
     pacePointerReads(pointer, gazeOffset_ != gaze);

@@ -105,7 +105,7 @@ void SelectedTextCopyController::hide() {
 void SelectedTextCopyController::updateCopyButtonVisibility() {
   if (!window_ || !candidate_ || !frame_) return;
   const QPointF pointer =
-      ScreenSpace::fromQt(windows_.pointerPosition(), screens_.primaryQtGeometry());
+      ScreenSpace::fromQt(windows_.latestPointerPosition(), screens_.primaryQtGeometry());
   const QPointF dot = SelectedTextCopyPolicy::dotCentre(*frame_, candidate_->placement);
   const double distance = std::hypot(pointer.x() - dot.x(), pointer.y() - dot.y());
   const bool visible = SelectedTextCopyPolicy::isExpanded(distance, copyButtonVisible_);

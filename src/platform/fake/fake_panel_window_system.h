@@ -42,6 +42,11 @@ public:
   bool isCompositing() const override { return compositing_; }
   QPointF pointerPosition() const override {
     ++pointerReads;
+    ++waitingPointerReads;
+    return pointer;
+  }
+  QPointF latestPointerPosition() const override {
+    ++pointerReads;
     return pointer;
   }
   bool prefersReducedMotion() const override { return reducedMotion; }
@@ -84,7 +89,9 @@ public:
   QList<Put> puts;
   QSet<quint64> keptPictures;
   QPointF pointer;
+  // Every read, and the reads that may wait for the window system (`pointerPosition`).
   mutable int pointerReads = 0;
+  mutable int waitingPointerReads = 0;
   bool reducedMotion = false;
   bool reducedTransparency = false;
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
@@ -226,8 +227,22 @@ void X11PanelWindowSystem::restack(QWindow* window, QWindow* sibling, bool above
                       {2, static_cast<uint32_t>(sibling->winId()), above ? 0u : 1u, 0});
 }
 
+namespace {
+// Before the server ever answered: the middle of the primary screen.
+QPointF unknownPointer() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? QPointF(screen->geometry().center()) : QPointF();
+}
+} // namespace
+
 QPointF X11PanelWindowSystem::pointerPosition() const {
-  return QCursor::pos();
+  if (!pointerSource_) return QCursor::pos();
+  return pointerSource_->pointerPositionWithin(kPointerWait).value_or(unknownPointer());
+}
+
+QPointF X11PanelWindowSystem::latestPointerPosition() const {
+  if (!pointerSource_) return QCursor::pos();
+  return pointerSource_->latestPointerPosition().value_or(unknownPointer());
 }
 
 } // namespace olvu

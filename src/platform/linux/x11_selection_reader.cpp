@@ -11,18 +11,18 @@
 namespace olvu {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 constexpr uint32_t kChunkLongs = 1024 * 1024; // 4 MiB per GetProperty reply
 
 } // namespace
 
-xcb_generic_event_t* waitForX11Event(xcb_connection_t* connection, Clock::time_point deadline,
+xcb_generic_event_t* waitForX11Event(xcb_connection_t* connection, SteadyClock::time_point deadline,
                                      const std::function<bool()>& shouldAbort) {
   for (;;) {
     if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) return event;
     if (xcb_connection_has_error(connection)) return nullptr;
     if (shouldAbort && shouldAbort()) return nullptr;
-    const auto now = Clock::now();
+    const auto now = SteadyClock::now();
     if (now >= deadline) return nullptr;
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
@@ -78,7 +78,7 @@ std::optional<X11SelectionData> X11SelectionReader::read(xcb_atom_t selection, x
 
   bool incremental = false;
   X11SelectionData result;
-  auto deadline = Clock::now() + limits.idleTimeout;
+  auto deadline = SteadyClock::now() + limits.idleTimeout;
   for (;;) {
     X11Reply<xcb_generic_event_t> event(waitForX11Event(connection_, deadline, shouldAbort));
     if (!event) return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<X11SelectionData> X11SelectionReader::read(xcb_atom_t selection, x
       }
       // The owner sends the data in chunks, each after we delete the previous one.
       incremental = true;
-      deadline = Clock::now() + limits.idleTimeout;
+      deadline = SteadyClock::now() + limits.idleTimeout;
       continue;
     }
     if (kind == XCB_PROPERTY_NOTIFY) {
@@ -114,7 +114,7 @@ std::optional<X11SelectionData> X11SelectionReader::read(xcb_atom_t selection, x
       if (!chunk) return std::nullopt;
       if (chunk->isEmpty()) return result;
       result.bytes.append(*chunk);
-      deadline = Clock::now() + limits.idleTimeout;
+      deadline = SteadyClock::now() + limits.idleTimeout;
       continue;
     }
     if (otherEvents) otherEvents(event.get());

@@ -276,6 +276,20 @@ TEST_F(DotFixture, ByAStillPointerTheDotAsksForItOnlyAfterItMoves) {
   EXPECT_FALSE(motion.isMotionReportingActive());
 }
 
+// A new dot asks where the pointer is now; its ticks, trailing and expanding, take the newest
+// position known and never wait for the window system.
+TEST_F(DotFixture, OnlyANewDotWaitsToReadThePointer) {
+  show(Duration::TwentySeconds);
+  EXPECT_EQ(windows.waitingPointerReads, 1);
+  point({300, 600});
+  ticks(300);
+  point(dot());
+  ticks(40);
+  ASSERT_TRUE(controller.isPasteButtonVisible());
+  EXPECT_EQ(windows.waitingPointerReads, 1);
+  EXPECT_GT(windows.pointerReads, 300);
+}
+
 TEST_F(DotFixture, ACollapsedDotTakesNoClick) {
   show(Duration::TenSeconds);
   EXPECT_TRUE(controller.panel()->windowFlags() & Qt::WindowTransparentForInput);

@@ -1,7 +1,9 @@
 #include "features/magicfollow/magic_follow_controller.h"
 #include "foundation/clock.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
+#include "platform/x11_server_hold_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/x11_clipboard_tools.h"
@@ -66,6 +68,77 @@ TEST(MagicFollowX11Test, TheButtonPastesOnceWhileTheTerminalKeepsTheFocus) {
   EXPECT_EQ(activeWindow(), target);
   terminal.kill();
   terminal.waitForFinished(5000);
+}
+
+void pause(std::chrono::milliseconds ms) {
+  waitUntil([] { return false; }, ms);
+}
+
+// The dot's window where it rests by the pointer at `at` (18 pt right, its middle 76 pt below).
+QPoint restingAt(QPoint at) {
+  return at + QPoint(18, 76 - 36);
+}
+
+// A dot on the display that reads the pointer through a monitor's connection, brought up by
+// a pointer put at `at`.
+struct DotOnTheDisplay {
+  QtScreens screens;
+  X11GlobalPointerMonitor monitor;
+  X11PanelWindowSystem windows;
+  MagicFollowController controller{screens, windows, Clock::system()};
+
+  // Whether the dot came up.
+  bool showAt(QPoint at) {
+    windows.setPointerSource(&monitor);
+    test::warpPointer(at);
+    if (!waitUntil([&] { return windows.pointerPosition() == QPointF(at); })) return false;
+    controller.show(MagicFollowDuration::TwentySeconds, [] {});
+    return controller.panel() && waitUntil([&] { return controller.panel()->isVisible(); });
+  }
+};
+
+// A dot asleep by a still pointer follows the pointer when a program warps it (or a remote
+// desktop places it), which moves no input device and makes no raw motion.
+TEST(MagicFollowX11Test, TheDotFollowsAPointerMovedWithoutRawMotion) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  DotOnTheDisplay shown;
+  MagicFollowController& controller = shown.controller;
+  controller.setMotionSource(&shown.monitor);
+  ASSERT_TRUE(shown.showAt({300, 300}));
+  QWidget* panel = controller.panel();
+  ASSERT_TRUE(waitUntil([&] { return controller.isWaitingForMotion(); }, std::chrono::seconds(3)));
+  EXPECT_EQ(panel->geometry().topLeft(), restingAt({300, 300}));
+  for (const QPoint to : {QPoint(700, 500), QPoint(200, 400)}) {
+    test::warpPointer(to);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return controller.isWaitingForMotion() && panel->geometry().topLeft() == restingAt(to);
+        },
+        std::chrono::seconds(5)))
+        << to.x() << "," << to.y() << ": the dot at " << panel->geometry().x() << ","
+        << panel->geometry().y();
+  }
+  controller.hide(QStringLiteral("done"));
+}
+
+// Another client holding the X server (as a busy server keeps every client waiting) does not
+// hold up the GUI thread: the dot's ticks read the pointer without waiting for an answer.
+TEST(MagicFollowX11Test, TheDotsTicksGoOnWhileAnotherClientHoldsTheServer) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  // Without a motion source the dot reads the pointer on every tick of its life.
+  DotOnTheDisplay shown;
+  MagicFollowController& controller = shown.controller;
+  ASSERT_TRUE(shown.showAt({400, 300}));
+  pause(std::chrono::milliseconds(300));
+  {
+    test::X11ServerHold hold;
+    ASSERT_TRUE(hold.isHeld());
+    // About 30 ticks; a tick waiting for the server would last until the hold's safety.
+    pause(std::chrono::milliseconds(500));
+    EXPECT_FALSE(hold.letGoBySafety());
+  }
+  EXPECT_TRUE(controller.isShown());
+  controller.hide(QStringLiteral("done"));
 }
 
 } // namespace

@@ -646,6 +646,21 @@ TEST_F(DesktopPetControllerTest, NestedFreezesKeepTheFirstSnapshot) {
 namespace olvu {
 namespace {
 
+// The pointer ticks take the newest position known and never wait for the window system.
+TEST_F(DesktopPetControllerTest, ThePointerTicksNeverWaitForTheWindowSystem) {
+  pet.applySettings(on());
+  clock.advance(2300ms); // out of its entrance portal
+  const QRectF frame = pet.desktopWindow()->geometry();
+  windows.pointer = frame.center() - QPointF(0, frame.height());
+  windows.pointerReads = windows.waitingPointerReads = 0;
+  for (int ms = 0; ms < 500; ++ms) {
+    windows.pointer += QPointF(ms % 2, 0);
+    clock.advance(1ms);
+  }
+  EXPECT_GE(windows.pointerReads, 20);
+  EXPECT_EQ(windows.waitingPointerReads, 0);
+}
+
 // At rest with the pointer far away the pet reads it seldom, yet a pointer coming at it as
 // fast as a flick still turns the eyes on the first frame it is near.
 TEST_F(DesktopPetControllerTest, AFarPointerIsReadSeldomAndANearingOneTurnsTheEyesInAFrame) {

@@ -5,6 +5,7 @@
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_global_pointer_monitor.h"
 #include "platform/linux/x11_panel_window_system.h"
+#include "platform/x11_server_hold_fixture.h"
 #include "support/temp_dir.h"
 #include "support/terminal_in_front.h"
 #include "support/wait_until.h"
@@ -242,6 +243,34 @@ TEST(DesktopPetX11Test, TypingElsewhereStartsTheTypingPose) {
   EXPECT_EQ(activeWindow(), xterm);
   terminal.kill();
   terminal.waitForFinished(5000);
+}
+
+// Another client holding the X server (as a busy server keeps every client waiting) does not
+// hold up the GUI thread: the pet reads the pointer on its ticks without waiting for an answer.
+TEST(DesktopPetX11Test, ThePointerTicksGoOnWhileAnotherClientHoldsTheServer) {
+  if (!test::hasDisplay()) GTEST_SKIP() << "needs an X display";
+  X11GlobalPointerMonitor monitor;
+  ShownPet shown;
+  shown.windows.setPointerSource(&monitor);
+  ASSERT_TRUE(shown.show());
+  DesktopPetController& pet = shown.pet;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return !pet.portals().entranceAnimation(DesktopPetInteractionMode::DesktopInteractive);
+      },
+      std::chrono::seconds(4)));
+  // Far from the pet and still: read every 0.2 s at most, and nothing drawn (a held server
+  // reads no pictures, and a full pipe would hold up whoever writes).
+  pointerTo({10, 10});
+  pause(std::chrono::milliseconds(1000));
+  {
+    test::X11ServerHold hold;
+    ASSERT_TRUE(hold.isHeld());
+    // A few reads; one waiting for the server would last until the hold's safety.
+    pause(std::chrono::milliseconds(700));
+    EXPECT_FALSE(hold.letGoBySafety());
+  }
+  EXPECT_TRUE(pet.desktopWindow()->isVisible());
 }
 
 // The screen made smaller under a pet standing near its lower right corner: the pet is

@@ -123,6 +123,18 @@ TEST_F(SelectedTextCopyControllerTest, DotBesideTheAnchorExpandsNearTheDotAndCol
   EXPECT_EQ(controller.panel()->geometry().right() + 1, 500 - 37);
 }
 
+// The 30 Hz timer takes the newest pointer position known and never waits for the window
+// system.
+TEST_F(SelectedTextCopyControllerTest, TheProximityTicksNeverWaitForTheWindowSystem) {
+  controller.show(candidate({500, 400}), copy);
+  windows.pointerReads = windows.waitingPointerReads = 0;
+  windows.pointer = QPointF(545, 405);
+  clock.advance(milliseconds(34 * 10));
+  EXPECT_TRUE(controller.isCopyButtonVisible());
+  EXPECT_GE(windows.pointerReads, 10);
+  EXPECT_EQ(windows.waitingPointerReads, 0);
+}
+
 TEST_F(SelectedTextCopyControllerTest, FirstPressOnTheExpandedButtonCopiesOnce) {
   controller.show(candidate({500, 400}), copy);
   SelectedTextCopyButtonView* view = controller.view();
