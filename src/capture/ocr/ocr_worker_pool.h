@@ -8,16 +8,13 @@
 
 namespace olvu {
 
-// The worker threads that run every text recognition, shared by every service. Recogniser
-// engines are started per thread and kept with it, so recognitions run here only: the
-// engines then exist on these few threads and go away with them when they sit idle,
-// instead of living for as long as a caller's thread does (the OCR job thread never ends)
-// or starting on every thread of the app-wide pool.
+// The worker threads that run every text recognition, shared by every service: two at most,
+// since each recognition of a large variant takes Tesseract hundreds of megabytes.
 WorkerPool& ocrWorkerPool();
 // The lane of recognitions a user is watching (a screenshot being translated, the editor's
 // text recognition): a thread of its own, so such a recognition starts at once instead of
-// waiting for the history's queued ones to finish, and never holds those up either. Their
-// engines go away after a minute without work.
+// waiting for the history's queued ones to finish. It shares the process's one set of
+// engines with the other lane, each engine used by one recognition at a time.
 WorkerPool& interactiveOCRWorkerPool();
 
 // The waits below never run the work on the calling thread (as QFuture's waits do when the
