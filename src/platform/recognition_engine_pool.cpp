@@ -11,17 +11,16 @@
 
 namespace olvu {
 
-RecognitionEnginePool::Lease::Lease(RecognitionEnginePool* pool, QString key, Engine engine)
-    : pool_(pool), key_(std::move(key)), engine_(std::move(engine)) {}
+RecognitionEnginePool::Lease::Lease(RecognitionEnginePool* pool, Engine engine)
+    : pool_(pool), engine_(std::move(engine)) {}
 
 RecognitionEnginePool::Lease::Lease(Lease&& other) noexcept
-    : pool_(std::exchange(other.pool_, nullptr)), key_(std::move(other.key_)),
-      engine_(std::move(other.engine_)) {}
+    : pool_(std::exchange(other.pool_, nullptr)), engine_(std::move(other.engine_)) {}
 
 RecognitionEnginePool::Lease::~Lease() {
   // The engine goes back before the pool may count the lease as ended.
   engine_.reset();
-  if (pool_ != nullptr) pool_->giveBack(key_);
+  if (pool_ != nullptr) pool_->giveBack();
 }
 
 RecognitionEnginePool::RecognitionEnginePool(Clock& clock, std::chrono::milliseconds idleDelay)
@@ -37,35 +36,32 @@ RecognitionEnginePool::~RecognitionEnginePool() = default;
 RecognitionEnginePool::Lease RecognitionEnginePool::acquire(const QString& key,
                                                             const std::function<Engine()>& start) {
   std::unique_lock lock(mutex_);
-  givenBack_.wait(lock, [&] { return !slots_.value(key).held; });
-  slots_[key].held = true;
-  if (leases_++ == 0) tellInUse(true);
-  Engine engine = slots_.value(key).engine;
-  if (engine) return Lease(this, key, std::move(engine));
-  // Starting takes most of a second: other engines stay usable meanwhile, and the pool is in
-  // use, so no idle release comes between.
+  givenBack_.wait(lock, [&] { return !inUse_; });
+  inUse_ = true;
+  tellInUse(true);
+  Engine engine = engines_.value(key);
+  if (engine) return Lease(this, std::move(engine));
+  // Starting takes most of a second: the set is in use meanwhile, so no idle release comes
+  // between.
   lock.unlock();
   engine = start();
   lock.lock();
-  slots_[key].engine = engine;
-  return Lease(this, key, std::move(engine));
+  if (engine) engines_.insert(key, engine);
+  return Lease(this, std::move(engine));
 }
 
-void RecognitionEnginePool::giveBack(const QString& key) {
+void RecognitionEnginePool::giveBack() {
   {
     const std::lock_guard lock(mutex_);
-    slots_[key].held = false;
-    if (--leases_ == 0) tellInUse(false);
+    inUse_ = false;
+    tellInUse(false);
   }
-  givenBack_.notify_all();
+  givenBack_.notify_one();
 }
 
 qsizetype RecognitionEnginePool::engineCount() const {
   const std::lock_guard lock(mutex_);
-  qsizetype count = 0;
-  for (const Slot& slot : slots_)
-    count += slot.engine ? 1 : 0;
-  return count;
+  return engines_.size();
 }
 
 // Called under the lock, so the idle release hears of the uses in the order they happened
@@ -80,10 +76,9 @@ void RecognitionEnginePool::releaseIfIdle() {
   {
     const std::lock_guard lock(mutex_);
     // A lease that began after the release was due: its end starts the next idle time.
-    if (leases_ > 0) return;
-    for (Slot& slot : slots_)
-      if (slot.engine) engines.append(std::move(slot.engine));
-    slots_.clear();
+    if (inUse_) return;
+    engines = engines_.values();
+    engines_.clear();
   }
   if (engines.isEmpty()) return;
   // Stopping an engine frees tens of thousands of blocks, and the trim walks every arena.

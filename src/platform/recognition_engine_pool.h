@@ -15,17 +15,19 @@ class Clock;
 class IdleRelease;
 
 // The started engines of a text recogniser, one set for the whole process: one engine for
-// each setting (model list, dictionaries), shared by every thread that recognises, used by
-// one recognition at a time, started when first needed and all let go together once none
-// has been used for `idleDelay`. An engine with the Chinese models takes about 54 MB and
-// most of a second to start; kept per thread instead, every worker of every lane held a set
-// of its own for as long as it lived, hundreds of megabytes after one copied picture.
+// each setting (model list, dictionaries), shared by every thread that recognises, the set
+// used by one recognition at a time, its engines started when first needed and all let go
+// together once none has been used for `idleDelay`. An engine with the Chinese models takes
+// about 54 MB and most of a second to start, and a recognition of a large variant hundreds
+// more: kept per thread instead, every worker of every lane held a set of its own for as
+// long as it lived, and recognitions side by side added up, hundreds of megabytes after one
+// copied picture.
 class RecognitionEnginePool final {
 public:
   // An engine as its recogniser made it; its deleter stops it.
   using Engine = std::shared_ptr<void>;
 
-  // The use of one engine: while a lease holds it, no other recognition gets that engine.
+  // The use of the set for one recognition: while a lease lives, other recognitions wait.
   class Lease {
   public:
     Lease(Lease&& other) noexcept;
@@ -36,9 +38,8 @@ public:
 
   private:
     friend class RecognitionEnginePool;
-    Lease(RecognitionEnginePool* pool, QString key, Engine engine);
+    Lease(RecognitionEnginePool* pool, Engine engine);
     RecognitionEnginePool* pool_;
-    QString key_;
     Engine engine_;
   };
 
@@ -51,27 +52,23 @@ public:
   RecognitionEnginePool(const RecognitionEnginePool&) = delete;
   RecognitionEnginePool& operator=(const RecognitionEnginePool&) = delete;
 
-  // The engine for `key`, once no other recognition holds it: the kept one, else one that
-  // `start` makes now (a null one is not kept, so the next lease tries again). Any thread;
-  // a thread holds at most one lease at a time.
+  // The engine for `key`, once no other recognition holds the set: the kept one, else one
+  // that `start` makes now (a null one is not kept, so the next lease tries again). Any
+  // thread; a thread holds at most one lease at a time.
   Lease acquire(const QString& key, const std::function<Engine()>& start);
 
   // Engines kept now.
   qsizetype engineCount() const;
 
 private:
-  struct Slot {
-    Engine engine;
-    bool held = false;
-  };
-  void giveBack(const QString& key);
+  void giveBack();
   void tellInUse(bool inUse);
   void releaseIfIdle();
 
   mutable std::mutex mutex_;
   std::condition_variable givenBack_;
-  QHash<QString, Slot> slots_;
-  int leases_ = 0;
+  QHash<QString, Engine> engines_;
+  bool inUse_ = false;
   std::unique_ptr<IdleRelease> idle_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <latch>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -44,26 +45,28 @@ void raiseTo(std::atomic<int>& most, int value) {
 }
 
 // Two lanes (the history's workers and the watched recognitions) recognise side by side with
-// the three settings of the passes: they share one engine for each setting, and no engine is
-// ever used by two recognitions at once.
+// the three settings of the passes: they share one engine for each setting, and the set is
+// used by one recognition at a time.
 TEST(RecognitionEnginePoolTest, LanesShareOneEngineSetUsedByOneRecognitionAtATime) {
   ManualClock clock;
   RecognitionEnginePool pool(clock, kIdleDelay);
   FakeEngines engines;
   const std::array<QString, 3> keys{QStringLiteral("eng+chi_sim\n1"),
                                     QStringLiteral("eng+chi_sim\n0"), QStringLiteral("eng\n0")};
-  std::array<std::atomic<int>, 3> holders{};
+  std::atomic<int> holders{0};
   std::atomic<int> mostHolders{0};
   std::atomic<int> mostAlive{0};
+  std::latch bothRunning(2);
   const auto lane = [&] {
+    bothRunning.arrive_and_wait();
     for (int round = 0; round < 40; ++round) {
       for (size_t k = 0; k < keys.size(); ++k) {
         const RecognitionEnginePool::Lease lease = pool.acquire(keys[k], engines.starter());
         ASSERT_NE(lease.engine(), nullptr);
-        raiseTo(mostHolders, ++holders[k]);
+        raiseTo(mostHolders, ++holders);
         raiseTo(mostAlive, engines.alive.load());
         std::this_thread::yield();
-        --holders[k];
+        --holders;
       }
     }
   };

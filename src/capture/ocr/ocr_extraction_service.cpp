@@ -125,7 +125,7 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
   };
   if (static_cast<qint64>(image.width()) * image.height() > maxSideBySidePixels) {
     // Each recognition of a large image takes the engine hundreds of megabytes: its variants
-    // are read one after another by one worker, so the peak is one variant, not two.
+    // are read one after another by one worker, so no second variant waits made beside it.
     runOnOCRWorker(workers_, [&] {
       for (const OCRImageVariant variant : variants)
         readVariant(variant);

@@ -9,10 +9,9 @@ namespace olvu {
 WorkerPool& ocrWorkerPool() {
   // Never destroyed: quitting does not wait for a recognition to finish.
   static WorkerPool* pool = [] {
-    // Each worker recognises one variant at a time (a 3x variant of a photo takes Tesseract
-    // about 300 MB), so the pool stays small. Two workers read a photo's eight variants as
-    // fast as four did: the largest variant is the longest path, and more workers only
-    // contend for memory bandwidth.
+    // Recognitions take the one engine set in turn; a second worker makes the next variant
+    // ready meanwhile, and more would only hold more variants waiting (a 3x variant of a
+    // photo is 69 MB).
     return new WorkerPool({.name = QStringLiteral("ocr-workers"),
                            .maxThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 2),
                            .idleExpiry = std::chrono::minutes(5)});

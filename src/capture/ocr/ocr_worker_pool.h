@@ -8,13 +8,14 @@
 
 namespace olvu {
 
-// The worker threads that run every text recognition, shared by every service: two at most,
-// since each recognition of a large variant takes Tesseract hundreds of megabytes.
+// The worker threads that run every text recognition, shared by every service. Recognitions
+// take the process's one engine set in turn, so a second worker only makes its variant ready
+// while the first is read.
 WorkerPool& ocrWorkerPool();
 // The lane of recognitions a user is watching (a screenshot being translated, the editor's
 // text recognition): a thread of its own, so such a recognition starts at once instead of
-// waiting for the history's queued ones to finish. It shares the process's one set of
-// engines with the other lane, each engine used by one recognition at a time.
+// waiting for the history's queued ones to finish; it takes the one engine set in turn with
+// the other lane, so it may wait for the history's running passes, never for its queue.
 WorkerPool& interactiveOCRWorkerPool();
 
 // The waits below never run the work on the calling thread (as QFuture's waits do when the

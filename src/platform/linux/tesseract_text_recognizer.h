@@ -8,9 +8,9 @@
 namespace olvu {
 
 // Text recognition with Tesseract 5 (LSTM engine). Every recogniser of the process shares one
-// set of started engines (one per model list and dictionary setting), each used by one
-// recognition at a time, because starting an engine with the Chinese models takes a large
-// part of a second; the set goes after a few seconds without a recognition
+// set of started engines (one per model list and dictionary setting), used by one
+// recognition at a time, kept between recognitions because starting an engine with the Chinese
+// models takes a large part of a second; the set goes after a few seconds without a recognition
 // (`RecognitionEnginePool`). The image goes in as pixels, never through a file.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
