@@ -23,6 +23,7 @@ set(OLVU_UNITY_ALONE
   src/history/capture_ingest.cpp
   src/history/clipboard_cleanup.cpp
   src/platform/linux/x11_clipboard_worker.cpp
+  src/platform/linux/tesseract_text_recognizer.cpp
   src/platform/linux/x11_grab_modifiers.cpp
   src/platform/linux/x11_window_facts.cpp
   src/quickpaste/assembly/quick_paste_search_overlays.cpp

@@ -124,9 +124,8 @@ std::optional<QString> OCRExtractionService::bestRecognizedText(
     if (replacesBest(best, candidateScore)) best = text;
   };
   if (static_cast<qint64>(image.width()) * image.height() > maxSideBySidePixels) {
-    // Each recognition of a large image takes the engine hundreds of megabytes, and every
-    // worker keeps engines of its own: its variants are read one after another by one
-    // worker, so the peak is one engine set and one variant, not two of each.
+    // Each recognition of a large image takes the engine hundreds of megabytes: its variants
+    // are read one after another by one worker, so no second variant waits made beside it.
     runOnOCRWorker(workers_, [&] {
       for (const OCRImageVariant variant : variants)
         readVariant(variant);

@@ -9,12 +9,9 @@ namespace olvu {
 WorkerPool& ocrWorkerPool() {
   // Never destroyed: quitting does not wait for a recognition to finish.
   static WorkerPool* pool = [] {
-    // Each worker keeps its own recogniser engines (three, about 55 MB each with the
-    // Chinese model) and recognises one variant at a time (a 3x variant of a photo takes
-    // Tesseract about 300 MB), so the pool stays small. Two workers read a photo's eight
-    // variants as fast as four did: the largest variant is the longest path, and more
-    // workers only contend for memory bandwidth. Idle workers (and their engines) go away
-    // after a few minutes.
+    // Recognitions take the one engine set in turn; a second worker makes the next variant
+    // ready meanwhile, and more would only hold more variants waiting (a 3x variant of a
+    // photo is 69 MB).
     return new WorkerPool({.name = QStringLiteral("ocr-workers"),
                            .maxThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 2),
                            .idleExpiry = std::chrono::minutes(5)});
@@ -23,9 +20,7 @@ WorkerPool& ocrWorkerPool() {
 }
 
 WorkerPool& interactiveOCRWorkerPool() {
-  // One thread: its engines (started once, about 54 MB and seconds of processor time each)
-  // serve every recognition of the lane; with two, successive recognitions landed on either
-  // thread and each started its own, which under load cost more than the recognitions.
+  // One thread: the lane's recognitions are one user's, one after another.
   static WorkerPool* pool = new WorkerPool({.name = QStringLiteral("ocr-interactive"),
                                             .maxThreads = 1,
                                             .idleExpiry = std::chrono::minutes(1)});

@@ -8,16 +8,14 @@
 
 namespace olvu {
 
-// The worker threads that run every text recognition, shared by every service. Recogniser
-// engines are started per thread and kept with it, so recognitions run here only: the
-// engines then exist on these few threads and go away with them when they sit idle,
-// instead of living for as long as a caller's thread does (the OCR job thread never ends)
-// or starting on every thread of the app-wide pool.
+// The worker threads that run every text recognition, shared by every service. Recognitions
+// take the process's one engine set in turn, so a second worker only makes its variant ready
+// while the first is read.
 WorkerPool& ocrWorkerPool();
 // The lane of recognitions a user is watching (a screenshot being translated, the editor's
 // text recognition): a thread of its own, so such a recognition starts at once instead of
-// waiting for the history's queued ones to finish, and never holds those up either. Their
-// engines go away after a minute without work.
+// waiting for the history's queued ones to finish; it takes the one engine set in turn with
+// the other lane, so it may wait for the history's running passes, never for its queue.
 WorkerPool& interactiveOCRWorkerPool();
 
 // The waits below never run the work on the calling thread (as QFuture's waits do when the

@@ -1,15 +1,16 @@
 #include "platform/linux/tesseract_text_recognizer.h"
 
+#include "foundation/clock.h"
 #include "foundation/quit_signal.h"
 #include "foundation/thread_cpu_time.h"
 #include "platform/linux/recognized_line_assembly.h"
 #include "platform/linux/tesseract_languages.h"
 #include "platform/linux/tesseract_library.h"
+#include "platform/recognition_engine_pool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QPainter>
 
 #include <memory>
@@ -24,33 +25,24 @@ QString defaultTessdataFolder() {
   return QStringLiteral("/usr/share/tesseract-ocr/5/tessdata");
 }
 
-struct EngineKey {
-  QString folder;
-  QString languages;
-  bool dictionaries;
-  bool operator==(const EngineKey&) const = default;
-};
+// Engines start with the Chinese models in a large part of a second, so they are kept
+// between recognitions; but with about 54 MB each they go soon after the last one.
+constexpr std::chrono::milliseconds kEngineIdleRelease{std::chrono::seconds(10)};
 
-size_t qHash(const EngineKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.folder, key.languages, key.dictionaries);
+// Every recogniser of the process shares one set of engines.
+RecognitionEnginePool& engines() {
+  // Never destroyed: a recognition a quit left running may still hold an engine.
+  static RecognitionEnginePool* pool =
+      new RecognitionEnginePool(Clock::system(), kEngineIdleRelease);
+  return *pool;
 }
 
-using Engine = std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)>;
-using EngineCache = QHash<EngineKey, std::shared_ptr<Engine>>;
-
-// Engines are not thread-safe; each thread starts and keeps its own.
-EngineCache& threadEngines() {
-  thread_local EngineCache engines;
-  return engines;
-}
-
-TessBaseAPI* engineFor(const TesseractLibrary& tess, const EngineKey& key) {
-  EngineCache& engines = threadEngines();
-  if (auto found = engines.find(key); found != engines.end()) return (*found)->get();
-  auto engine = std::make_shared<Engine>(tess.create(), tess.destroy);
+RecognitionEnginePool::Engine startEngine(const TesseractLibrary& tess, const QString& folderPath,
+                                          const QString& languageList, bool dictionaries) {
+  RecognitionEnginePool::Engine engine(tess.create(), tess.destroy);
   std::vector<QByteArray> names{"debug_file"};
   std::vector<QByteArray> values{"/dev/null"};
-  if (!key.dictionaries) {
+  if (!dictionaries) {
     // Without the word lists the LSTM decoder reads characters as it sees them.
     for (const char* name : {"load_system_dawg", "load_freq_dawg", "load_unambig_dawg",
                              "load_punc_dawg", "load_number_dawg", "load_bigram_dawg"}) {
@@ -63,15 +55,23 @@ TessBaseAPI* engineFor(const TesseractLibrary& tess, const EngineKey& key) {
     nameList.push_back(names[i].data());
     valueList.push_back(values[i].data());
   }
-  const QByteArray folder = QFile::encodeName(key.folder);
-  const QByteArray languages = key.languages.toLatin1();
-  if (tess.init(engine->get(), folder.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY,
-                nullptr, 0, nameList.data(), valueList.data(), nameList.size(), false) != 0) {
+  auto* const api = static_cast<TessBaseAPI*>(engine.get());
+  const QByteArray folder = QFile::encodeName(folderPath);
+  const QByteArray languages = languageList.toLatin1();
+  if (tess.init(api, folder.constData(), languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr,
+                0, nameList.data(), valueList.data(), nameList.size(), false) != 0) {
     return nullptr;
   }
-  tess.setPageSegMode(engine->get(), tesseract::PSM_AUTO);
-  engines.insert(key, engine);
-  return engine->get();
+  tess.setPageSegMode(api, tesseract::PSM_AUTO);
+  return engine;
+}
+
+// Waits while another recognition uses the engine of these settings.
+RecognitionEnginePool::Lease engineFor(const TesseractLibrary& tess, const QString& folder,
+                                       const QString& languages, bool dictionaries) {
+  const QString key =
+      QStringList{folder, languages, QString::number(dictionaries ? 1 : 0)}.join(u'\n');
+  return engines().acquire(key, [&] { return startEngine(tess, folder, languages, dictionaries); });
 }
 
 // Tesseract reads 8-bit grey or packed RGB; anything else is converted once here.
@@ -157,6 +157,8 @@ TesseractTextRecognizer::TesseractTextRecognizer(QString tessdataFolder)
       QDir(tessdataFolder_).entryList({QStringLiteral("*.traineddata")}, QDir::Files);
   for (const QString& file : files)
     installedModels_.insert(QFileInfo(file).completeBaseName());
+  // Made here, on the thread that makes recognisers, rather than at a first recognition.
+  engines();
 }
 
 std::optional<std::vector<RecognizedTextLine>>
@@ -175,8 +177,9 @@ TesseractTextRecognizer::recognize(QImage image, const TextRecognitionRequest& r
   // recognising thread).
   const TesseractLibrary* tess = TesseractLibrary::get();
   if (tess == nullptr) return std::nullopt;
-  TessBaseAPI* engine =
-      engineFor(*tess, {tessdataFolder_, languages, request.usesLanguageCorrection});
+  const RecognitionEnginePool::Lease lease =
+      engineFor(*tess, tessdataFolder_, languages, request.usesLanguageCorrection);
+  auto* const engine = static_cast<TessBaseAPI*>(lease.engine());
   if (engine == nullptr) return std::nullopt;
 
   setEngineImage(*tess, engine, image);

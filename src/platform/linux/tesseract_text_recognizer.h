@@ -7,10 +7,11 @@
 
 namespace olvu {
 
-// Text recognition with Tesseract 5 (LSTM engine). Each thread keeps its own started engines
-// (one per model list and dictionary setting) for as long as it lives, because starting an
-// engine with the Chinese models takes a large part of a second; the image goes in as
-// pixels, never through a file.
+// Text recognition with Tesseract 5 (LSTM engine). Every recogniser of the process shares one
+// set of started engines (one per model list and dictionary setting), used by one
+// recognition at a time, kept between recognitions because starting an engine with the Chinese
+// models takes a large part of a second; the set goes after a few seconds without a recognition
+// (`RecognitionEnginePool`). The image goes in as pixels, never through a file.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
   // `tessdataFolder` empty: $TESSDATA_PREFIX, else the Debian model folder.
