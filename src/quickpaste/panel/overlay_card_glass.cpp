@@ -30,6 +30,10 @@ void paintOverlayCardGlass(QPainter& painter, const QRectF& card, double cornerR
   background.overlayOpacityScale = std::max(values.overlayOpacityScale, floors.overlayOpacityScale);
   background.highlightOpacityScale =
       std::max(values.overlayOpacityScale, floors.highlightOpacityScale);
+  // Cards put black words on their glass: in the light scheme the glass is the light material,
+  // not the dark heads-up tone under the panel's other surfaces.
+  if (!appearance.usesDarkPanelTheme)
+    background.materialTone = QuickPasteSystemGlassMaterial::kLightTone;
   background.paint(painter, card);
   painter.setPen(QPen(QColor(255, 255, 255, 56), 1));
   painter.setBrush(Qt::NoBrush);
