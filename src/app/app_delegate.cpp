@@ -20,7 +20,8 @@ constexpr std::chrono::milliseconds kOnboardingDelay{350};
 } // namespace
 
 AppDelegate::AppDelegate(AppDelegateEnvironment environment, QObject* parent)
-    : QObject(parent), env_(std::move(environment)) {
+    : QObject(parent), env_(std::move(environment)),
+      fileDialogs_([this] { return appModel_ ? appModel_->interfaceLocale() : QLocale(); }) {
   g_shared = this;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/clock.h"
 #include "foundation/error.h"
 #include "foundation/qt_own_translations.h"
+#include "ui/file_dialog_texts.h"
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -101,6 +102,8 @@ private:
   QMetaObject::Connection languageObserver_;
   // Qt's own dialogs' texts, in the interface language.
   QtOwnTranslations qtTranslations_;
+  // The sizes, dates and types in Qt's file dialogs, in the interface language.
+  FileDialogLocalizer fileDialogs_;
   QMetaObject::Connection openFirstLaunchOnboardingObserver_;
 };
 

@@ -194,8 +194,6 @@ SettingsStorageEnvironment storageEnvironment(AppModel& model) {
       savedSettingBinding<qint64>(model, &AppModel::autoCleanupDays, &E::autoCleanupDays);
   env.imageCompression = savedSettingBinding<bool>(model, &AppModel::enableImageCompression,
                                                    &E::enableImageCompression);
-  env.otherDeviceCopies = savedSettingBinding<bool>(model, &AppModel::recordOtherDeviceCopies,
-                                                    &E::recordOtherDeviceCopies);
   fillSync(model, env);
   env.clearCloudRemoteData = [weak] {
     if (weak) weak->feature<SyncFeature>()->clearICloudRemoteData();

@@ -108,7 +108,7 @@ readEntryTable(const std::vector<ZipEntry>& entries, const ClipboardBackupArchiv
   }
   if (table.manifest == nullptr)
     return std::unexpected(ClipboardBackupOperationError::invalidArchive(
-        QStringLiteral("备份包里没有找到 manifest.json。")));
+        AppLocalization::currentString(QStringLiteral("备份包里没有找到 manifest.json。"))));
   return table;
 }
 
@@ -167,7 +167,8 @@ ClipboardBackupArchiveReader::open(const QString& path,
           return clipboardBackupRefusedEntry(item.paths.content);
         case Lookup::Missing:
           return ClipboardBackupOperationError::invalidArchive(
-              QStringLiteral("备份包缺少内容数据：") + item.record.sourceID);
+              AppLocalization::currentString(QStringLiteral("备份包缺少内容数据：")) +
+              item.record.sourceID);
         case Lookup::Found:
           break;
         }
@@ -181,7 +182,8 @@ ClipboardBackupArchiveReader::open(const QString& path,
             return clipboardBackupRefusedEntry(**path);
           case Lookup::Missing:
             return ClipboardBackupOperationError::invalidArchive(
-                QStringLiteral("备份包缺少附加数据：") + (*path)->section(QLatin1Char('/'), -1));
+                AppLocalization::currentString(QStringLiteral("备份包缺少附加数据：")) +
+                (*path)->section(QLatin1Char('/'), -1));
           case Lookup::Found:
             break;
           }

@@ -4,7 +4,6 @@
 #include "foundation/json_date.h"
 #include "foundation/uuid_text.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
 #include <cmath>
@@ -447,8 +446,11 @@ ClipboardBackupManifestReader::read(const Pull& pull, qint64 maxStringBytes, con
             QStringLiteral("备份清单无法读取：%@"), {stream.error()->description})));
   if (handler.failure) return std::unexpected(*handler.failure);
   if (parsed.IsError()) {
-    handler.fail(QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code())) +
-                 QStringLiteral(" (%1)").arg(parsed.Offset()));
+    // The parser's own words are English whatever the interface language: the user reads
+    // where the text stops being JSON, in the interface language.
+    handler.fail(AppLocalization::currentFormattedString(
+        QStringLiteral("格式有误（第 %lld 个字节）"),
+        {QVariant::fromValue<qlonglong>(static_cast<qlonglong>(parsed.Offset()))}));
     return std::unexpected(*handler.failure);
   }
   if ((handler.topSeen & kRequiredTopKeys) != kRequiredTopKeys) {
@@ -457,7 +459,7 @@ ClipboardBackupManifestReader::read(const Pull& pull, qint64 maxStringBytes, con
   }
   if (handler.facts.archiveKind != QLatin1String("clipboard-history"))
     return std::unexpected(ClipboardBackupOperationError::invalidArchive(
-        QStringLiteral("这个备份文件不是剪贴板历史备份。")));
+        AppLocalization::currentString(QStringLiteral("这个备份文件不是剪贴板历史备份。"))));
   if (handler.itemFailure) return std::unexpected(*handler.itemFailure);
   return std::move(handler.facts);
 }

@@ -32,7 +32,7 @@ void QuickPasteAuxiliaryGlassBackground::paint(QPainter& painter, const QRectF& 
     return;
   }
   const double a = tintFactor();
-  QuickPasteSystemGlassMaterial::paint(painter, shape, materialOpacity);
+  QuickPasteSystemGlassMaterial::paint(painter, shape, materialOpacity, materialTone);
   QLinearGradient diagonal(rect.topLeft(), rect.bottomRight());
   diagonal.setColorAt(0, withOpacity(Qt::white, 0.26 * highlightOpacityScale));
   diagonal.setColorAt(0.5, withOpacity(tintColor, 0.26 * a));

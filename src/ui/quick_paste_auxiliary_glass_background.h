@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/quick_paste_preview_panel_corner_radii.h"
+#include "ui/quick_paste_system_glass_material.h"
 
 #include <QColor>
 #include <QRectF>
@@ -18,6 +19,9 @@ struct QuickPasteAuxiliaryGlassBackground {
   double materialOpacity = 0;
   double overlayOpacityScale = 1;
   double highlightOpacityScale = 1;
+  // The material under the gradients (the dark heads-up tone unless a light card asks for the
+  // light one).
+  QColor materialTone = QuickPasteSystemGlassMaterial::kHudTone;
 
   bool isSolid() const { return materialOpacity >= 0.999 && tintOpacity >= 0.779; }
   // How strongly the tint colours the gradients: the tint opacity within 0...1.

@@ -7,11 +7,11 @@
 namespace olvu {
 
 void QuickPasteSystemGlassMaterial::paint(QPainter& painter, const QPainterPath& shape,
-                                          double materialOpacity) {
+                                          double materialOpacity, const QColor& tone) {
   if (materialOpacity <= 0) return;
-  QColor tone = kHudTone;
-  tone.setAlphaF(static_cast<float>(kHudTone.alphaF() * std::min(materialOpacity, 1.0)));
-  painter.fillPath(shape, tone);
+  QColor faded = tone;
+  faded.setAlphaF(static_cast<float>(tone.alphaF() * std::min(materialOpacity, 1.0)));
+  painter.fillPath(shape, faded);
 }
 
 } // namespace olvu

@@ -12,8 +12,11 @@ namespace olvu {
 // the compositor shows the desktop through what is left.
 namespace QuickPasteSystemGlassMaterial {
 inline const QColor kHudTone{28, 28, 30, 184};
+// The thin light material of cards in the light scheme, whose black words must read over it.
+inline const QColor kLightTone{244, 246, 250, 245};
 // Nothing at all for an opacity of 0 or less.
-void paint(QPainter& painter, const QPainterPath& shape, double materialOpacity);
+void paint(QPainter& painter, const QPainterPath& shape, double materialOpacity,
+           const QColor& tone = kHudTone);
 } // namespace QuickPasteSystemGlassMaterial
 
 } // namespace olvu

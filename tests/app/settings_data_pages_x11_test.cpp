@@ -168,10 +168,13 @@ TEST(SettingsDataPagesX11, TheOverviewCountsAndALowerLimitAsksBeforeDeleting) {
   })) << count->text().toStdString();
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("storage-usage-value"))->text(),
             settingsByteCountText(1600 * 1'048'576LL, QLocale()));
-  // No iPad or iPhone hands copies to this desktop: that switch is shown off to the touch.
-  auto* otherDevices = page->findChild<QWidget*>(QStringLiteral("other-device-copies"));
+  // No iPad or iPhone hands copies to this desktop: that switch is shown off to the touch, and
+  // off to the eye whatever the stored value (on by default).
+  ASSERT_TRUE(model.recordOtherDeviceCopies());
+  auto* otherDevices = page->findChild<QAbstractButton*>(QStringLiteral("other-device-copies"));
   ASSERT_NE(otherDevices, nullptr);
   EXPECT_FALSE(otherDevices->isEnabled());
+  EXPECT_FALSE(otherDevices->isChecked());
   EXPECT_FALSE(otherDevices->toolTip().isEmpty());
 
   auto* limit = page->findChild<StorageLimitControl*>(QStringLiteral("storage-limit"));

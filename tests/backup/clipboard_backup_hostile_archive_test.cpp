@@ -1,5 +1,6 @@
 #include "backup/backup_archive_fixture.h"
 
+#include "foundation/app_localization.h"
 #include "foundation/uuid_text.h"
 
 #include <QFile>
@@ -199,7 +200,7 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
        [&](auto& d) {
          return plain(d, {{"manifest.json", manifest("a.bin", 2, "photos")}, {"a.bin", "x"}});
        },
-       Kind::InvalidArchive, "不是剪贴板历史备份"},
+       Kind::InvalidArchive, AppLocalization::currentString("这个备份文件不是剪贴板历史备份。")},
       {"newer schema speaks before the kind",
        [&](auto& d) {
          return plain(d, {{"manifest.json", manifest("a.bin", 3, "photos")}});
@@ -209,14 +210,15 @@ TEST(ClipboardBackupHostileArchive, EachIsRefusedAndTheStoreStaysAsItWas) {
        [&](auto& d) {
          return plain(d, {{"manifest.json", manifest("payloads/none.bin")}});
        },
-       Kind::InvalidArchive, "备份包缺少内容数据：S1"},
+       Kind::InvalidArchive, AppLocalization::currentString("备份包缺少内容数据：") + "S1"},
       {"missing rich text",
        [&](auto& d) {
          return plain(d, {{"manifest.json",
                            manifest("a.bin", 2, "clipboard-history", "payloads/gone-rich.bin")},
                           {"a.bin", "x"}});
        },
-       Kind::InvalidArchive, "备份包缺少附加数据：gone-rich.bin"},
+       Kind::InvalidArchive,
+       AppLocalization::currentString("备份包缺少附加数据：") + "gone-rich.bin"},
       {"malformed manifest",
        [&](auto& d) {
          return plain(d, {{"manifest.json", "{\"schemaVersion\": 2, \"items\": [{"}});

@@ -43,6 +43,33 @@ void shadow(QPainter& painter, const QRectF& rect, double radius, double opacity
   }
 }
 
+} // namespace
+
+FittedText fittedSize(const QString& text, double size, QFont::Weight weight, double width,
+                      int maxLines, double minScale) {
+  const auto fits = [&](double at) {
+    const QFontMetricsF metrics(interfaceFont(at, weight));
+    if (maxLines <= 1) return metrics.horizontalAdvance(text) <= width;
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 100000), Qt::TextWordWrap, text);
+    return box.width() <= width && box.height() <= metrics.lineSpacing() * maxLines + 0.5;
+  };
+  double at = size;
+  while (at - 0.5 >= size * minScale - 1e-9 && !fits(at))
+    at -= 0.5;
+  return {at, fits(at)};
+}
+
+WelcomeValueCardFit fitWelcomeValueCard(const QString& title, const QString& detail,
+                                        double contentWidth) {
+  const double cardWidth = (contentWidth - 2 * 10) / 3;
+  const double textWidth = cardWidth - 12 - 28 - 12 - 12;
+  const FittedText t = fittedSize(title, 13.5, QFont::DemiBold, textWidth, 1, 0.82);
+  const FittedText d = fittedSize(detail, 12.5, QFont::Normal, textWidth, 2, 0.8);
+  return {textWidth, t.size, d.size, t.fits && d.fits};
+}
+
+namespace {
+
 // Text wrapped into `width` from `top`; returns its height. `maxLines` 0: as many as needed.
 double drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QColor& colour,
                    double left, double top, double width, int maxLines = 0,
@@ -64,11 +91,8 @@ double drawWrapped(QPainter& painter, const QString& text, const QFont& font, co
 void drawLine(QPainter& painter, const QString& text, double size, QFont::Weight weight,
               const QColor& colour, const QRectF& box, double minScale,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  double s = size;
-  while (s > size * minScale &&
-         QFontMetricsF(interfaceFont(s, weight)).horizontalAdvance(text) > box.width())
-    s -= 0.5;
-  const QFont font = interfaceFont(s, weight);
+  const QFont font =
+      interfaceFont(fittedSize(text, size, weight, box.width(), 1, minScale).size, weight);
   painter.setFont(font);
   painter.setPen(colour);
   painter.drawText(box, align, SettingsPaint::elided(text, font, box.width()));
@@ -218,17 +242,7 @@ void paintWelcome(QPainter& painter, const QRectF& area, const OnboardingPaintCo
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(preview, 12, 12);
   y += m.previewHeight + 20;
-  struct Row {
-    const char* symbol;
-    const char* title;
-    const char* detail;
-  };
-  const Row rows[] = {
-      {"keyboard", "按 ⌘+⇧+V", "在任意位置呼出快捷粘贴窗口。"},
-      {"tray.full", "在一个窗口里找到常用内容",
-       "在快捷粘贴窗口中查找历史剪贴板数据、本机应用、本机文件"},
-      {"lock.laptopcomputer", "数据默认留在本机", "Olvu 不会自动将任何内容上传至网络。"},
-  };
+  const QList<WelcomeValueRow>& rows = welcomeValueRows();
   const double width = (m.contentWidth - 2 * 10) / 3;
   for (int i = 0; i < 3; ++i) {
     const QRectF card(left + i * (width + 10), y, width, 64);
@@ -237,11 +251,13 @@ void paintWelcome(QPainter& painter, const QRectF& area, const OnboardingPaintCo
     iconSquare(painter, QRectF(card.left() + 12, card.center().y() - 14, 28, 28), 7, 14,
                rows[i].symbol, p);
     const double tx = card.left() + 12 + 28 + 12;
-    const double tw = card.right() - 12 - tx;
-    drawLine(painter, c.text(rows[i].title), 13.5, QFont::DemiBold, p.primaryText,
-             QRectF(tx, card.top() + 9, tw, 19), 0.82);
-    drawWrapped(painter, c.text(rows[i].detail), interfaceFont(11), p.tertiaryText, tx,
-                card.top() + 9 + 19 + 2, tw, 2);
+    const QString title = c.text(rows[i].title);
+    const QString detail = c.text(rows[i].detail);
+    const WelcomeValueCardFit fit = fitWelcomeValueCard(title, detail, m.contentWidth);
+    drawLine(painter, title, fit.titleSize, QFont::DemiBold, p.primaryText,
+             QRectF(tx, card.top() + 9, fit.textWidth, 19), 1.0);
+    drawWrapped(painter, detail, interfaceFont(fit.detailSize), p.tertiaryText, tx,
+                card.top() + 9 + 19 + 2, fit.textWidth, 2);
   }
 }
 
@@ -371,6 +387,16 @@ void paintDone(QPainter& painter, const QRectF& area, const OnboardingPaintConte
 }
 
 } // namespace
+
+const QList<WelcomeValueRow>& welcomeValueRows() {
+  static const QList<WelcomeValueRow> rows{
+      {"keyboard", "按 ⌘+⇧+V", "在任意位置呼出快捷粘贴窗口。"},
+      {"tray.full", "在一个窗口里找到常用内容",
+       "在快捷粘贴窗口中查找历史剪贴板数据、本机应用、本机文件"},
+      {"lock.laptopcomputer", "数据默认留在本机", "Olvu 不会自动将任何内容上传至网络。"},
+  };
+  return rows;
+}
 
 const QList<ShortcutTile>& shortcutTiles() {
   static const QList<ShortcutTile> tiles{

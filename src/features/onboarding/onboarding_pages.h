@@ -3,6 +3,7 @@
 #include "features/onboarding/first_launch_onboarding_step.h"
 #include "features/onboarding/first_launch_onboarding_style.h"
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,13 @@ struct ShortcutTile {
   const char* title;
   const char* detail;
 };
+// A value card of the welcome page: its symbol and texts.
+struct WelcomeValueRow {
+  const char* symbol;
+  const char* title;
+  const char* detail;
+};
+const QList<WelcomeValueRow>& welcomeValueRows();
 // The global shortcuts the guide teaches, as this desktop's defaults.
 const QList<ShortcutTile>& shortcutTiles();
 // The keycaps of a stored shortcut: its display text split at "+" ("⌃⌥C" -> Ctrl, Alt, C).
@@ -48,6 +56,27 @@ struct WelcomeMetrics {
   double topInset;
 };
 WelcomeMetrics welcomeMetrics(QSizeF size);
+
+// The size from `size` down to `size * minScale`, in half points, at which `text` fits
+// `width` in `maxLines` lines (1: one line, unwrapped); `fits` false when even the smallest
+// does not.
+struct FittedText {
+  double size;
+  bool fits;
+};
+FittedText fittedSize(const QString& text, double size, QFont::Weight weight, double width,
+                      int maxLines, double minScale);
+
+// A value card of the welcome page: its text column's width for the page's content width and
+// the sizes its title (one line) and detail (two lines) shrink to.
+struct WelcomeValueCardFit {
+  double textWidth;
+  double titleSize;
+  double detailSize;
+  bool fits;
+};
+WelcomeValueCardFit fitWelcomeValueCard(const QString& title, const QString& detail,
+                                        double contentWidth);
 
 // The grid-patterned background over the whole window.
 void paintBackground(QPainter& painter, const QRectF& rect, const FirstLaunchOnboardingPalette& p);

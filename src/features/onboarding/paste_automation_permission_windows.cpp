@@ -222,10 +222,16 @@ PasteAutomationPermissionGuideWindow::PasteAutomationPermissionGuideWindow(Callb
       localized("为了获得更好的体验并粘贴到其他应用程序中，请在系统设置中允许Olvu访问您的Mac的辅助"
                 "功能。"),
       14.5, QFont::Normal, this, QColor(90, 94, 104));
-  description->setMaximumWidth(500);
+  // Its full width and every line it wraps to: a centred label would get its guessed size-hint
+  // width and the height of the row's width, and show only a middle line.
+  constexpr int kDescriptionWidth = 500;
+  description->setFixedSize(kDescriptionWidth, description->heightForWidth(kDescriptionWidth));
   column->addWidget(description, 0, Qt::AlignHCenter);
   auto* picture = new QLabel(this);
-  picture->setFixedSize(540, 274);
+  // The picture gives up height when a language's words need more lines than the Chinese.
+  picture->setFixedWidth(540);
+  picture->setMinimumHeight(140);
+  picture->setMaximumHeight(274);
   picture->setAccessibleName(localized("辅助功能"));
   picture->setAlignment(Qt::AlignCenter);
   picture->setWordWrap(true);
@@ -247,8 +253,10 @@ PasteAutomationPermissionGuideWindow::PasteAutomationPermissionGuideWindow(Callb
   auto* hint = new QHBoxLayout();
   hint->setSpacing(4);
   hint->addStretch(1);
-  hint->addWidget(label(localized("如已授权过此权限，请点击右侧按钮"), 12, QFont::Normal, this,
-                        QColor(90, 94, 104)));
+  QLabel* hintText = label(localized("如已授权过此权限，请点击右侧按钮"), 12, QFont::Normal, this,
+                           QColor(90, 94, 104));
+  hintText->setWordWrap(false); // one line beside its link, never a guessed wrap
+  hint->addWidget(hintText);
   restart_ = linkButton(localized("重启Olvu"), this);
   hint->addWidget(restart_);
   hint->addStretch(1);

@@ -94,6 +94,7 @@ StackListView::StackListView(StackPanelCommands& commands, ThumbnailSource thumb
   connect(&list, &StackList::autoScrollTokenChanged, this, [this] { scrollToLatest(); });
   connect(&list, &StackList::selectionAutoScrollTokenChanged, this,
           [this] { scrollToSelected(true); });
+  setChrome(chrome_);
   relayout();
 }
 
@@ -107,7 +108,25 @@ void StackListView::setSensitiveContentMasking(bool enabled) {
 }
 
 void StackListView::setChrome(const QuickPastePanelChromeAppearance& chrome) {
+  const bool first = verticalScrollBar()->styleSheet().isEmpty();
+  const QColor oldThumb = withAlpha(chrome_.searchFieldForegroundColor, 0.34);
   chrome_ = chrome;
+  // The style's own bar draws a light handle on a darker groove: on the glass the groove reads
+  // as the thumb, upside down. The thumb is the one dark mark on a clear track instead.
+  const QColor thumb = withAlpha(chrome_.searchFieldForegroundColor, 0.34);
+  if (first || thumb != oldThumb)
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 0; }"
+            " QScrollBar::handle:vertical { background: rgba(%1,%2,%3,%4); border-radius: 3px;"
+            " min-height: 28px; margin: 0 1px; }"
+            " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0;"
+            " border: none; background: none; }"
+            " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(thumb.red())
+            .arg(thumb.green())
+            .arg(thumb.blue())
+            .arg(thumb.alpha()));
   viewport()->update();
 }
 
@@ -252,6 +271,13 @@ void StackListView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   lines_.clear();
   relayout();
+}
+
+void StackListView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  // The list comes back filled afresh with its first row selected; the offset it was left at
+  // may hide that row, which a lone Ctrl would paste unseen.
+  scrollToSelected(false);
 }
 
 void StackListView::scrollContentsBy(int, int) {

@@ -39,13 +39,29 @@ QuickPasteShortcutMenuItemView::QuickPasteShortcutMenuItemView(const QString& ti
   setAttribute(Qt::WA_Hover);
   // The menu's arrow keys hand a row drawn by itself the focus; Return then chooses it.
   setFocusPolicy(Qt::StrongFocus);
-  reservedShortcutWidth_ = shortcut_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shortcut_);
+  if (!shortcut_.isEmpty()) menuShortcuts_ << shortcut_;
 }
 
-void QuickPasteShortcutMenuItemView::setReservedShortcutWidth(int width) {
-  reservedShortcutWidth_ = width;
+void QuickPasteShortcutMenuItemView::setMenuShortcuts(const QStringList& shortcuts) {
+  menuShortcuts_ = shortcuts;
+  if (!shortcut_.isEmpty() && !menuShortcuts_.contains(shortcut_)) menuShortcuts_ << shortcut_;
   updateGeometry();
   update();
+}
+
+int QuickPasteShortcutMenuItemView::reservedShortcutWidth() const {
+  // Measured now, in the font the menu gives the row now: a width kept from the menu's build
+  // would cut the key once the shown menu takes a larger font.
+  int width = 0;
+  const QFontMetrics metrics = fontMetrics();
+  for (const QString& text : menuShortcuts_)
+    width = std::max(width, metrics.horizontalAdvance(text));
+  return width;
+}
+
+void QuickPasteShortcutMenuItemView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) updateGeometry();
+  QWidget::changeEvent(event);
 }
 
 QStyleOptionMenuItem QuickPasteShortcutMenuItemView::styleOption() const {
@@ -59,7 +75,7 @@ QStyleOptionMenuItem QuickPasteShortcutMenuItemView::styleOption() const {
   option.checkType = QStyleOptionMenuItem::NotCheckable;
   option.text = shortcut_.isEmpty() ? title_ : title_ + QLatin1Char('\t') + shortcut_;
   option.font = font();
-  option.reservedShortcutWidth = reservedShortcutWidth_;
+  option.reservedShortcutWidth = reservedShortcutWidth();
   option.maxIconWidth = 0;
   option.rect = rect();
   if (const auto* menu = qobject_cast<const QMenu*>(parentWidget())) option.menuRect = menu->rect();
@@ -77,7 +93,7 @@ QSize QuickPasteShortcutMenuItemView::sizeHint() const {
   const QFontMetrics metrics(font());
   const QSize text(metrics.horizontalAdvance(title_), metrics.height());
   const QSize size = style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, parentWidget());
-  return {size.width() + reservedShortcutWidth_, size.height()};
+  return {size.width() + reservedShortcutWidth(), size.height()};
 }
 
 void QuickPasteShortcutMenuItemView::paintEvent(QPaintEvent*) {
@@ -199,20 +215,17 @@ QMenu* buildQuickPasteCardMenu(const QList<QuickPasteCardMenuEntry>& entries,
     menu->addAction(item);
   }
   // The rows drawn by themselves reserve the key column the menu reserves for the others.
-  int keyColumn = 0;
-  const QFontMetrics metrics(menu->font());
+  QStringList shortcuts;
   for (QAction* action : menu->actions()) {
     const QString text = action->text();
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) {
-      keyColumn = std::max(keyColumn, metrics.horizontalAdvance(text.mid(tab + 1)));
-    } else if (!action->shortcut().isEmpty()) {
-      keyColumn = std::max(keyColumn, metrics.horizontalAdvance(
-                                          action->shortcut().toString(QKeySequence::NativeText)));
-    }
+    if (tab >= 0)
+      shortcuts << text.mid(tab + 1);
+    else if (!action->shortcut().isEmpty())
+      shortcuts << action->shortcut().toString(QKeySequence::NativeText);
   }
   for (auto* view : menu->findChildren<QuickPasteShortcutMenuItemView*>())
-    view->setReservedShortcutWidth(keyColumn);
+    view->setMenuShortcuts(shortcuts);
   return menu;
 }
 

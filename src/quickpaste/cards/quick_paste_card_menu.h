@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
@@ -24,8 +25,10 @@ public:
                                  std::optional<QColor> titleColor, CallbackMenuItem* item,
                                  QWidget* parent = nullptr);
   QSize sizeHint() const override;
-  // The width of the menu's widest key column, which every row reserves.
-  void setReservedShortcutWidth(int width);
+  // The keys of every row of the menu: the row reserves the widest of them, measured in the
+  // font it has when it is laid out and drawn (the menu's font may change once it is shown).
+  void setMenuShortcuts(const QStringList& shortcuts);
+  int reservedShortcutWidth() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +38,7 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void activate();
@@ -45,7 +49,7 @@ private:
   std::optional<QColor> titleColor_;
   CallbackMenuItem* item_;
   bool hovered_ = false;
-  int reservedShortcutWidth_ = 0;
+  QStringList menuShortcuts_;
 };
 
 struct QuickPasteCardMenuCategory {

@@ -30,6 +30,15 @@ void paintOverlayCardGlass(QPainter& painter, const QRectF& card, double cornerR
   background.overlayOpacityScale = std::max(values.overlayOpacityScale, floors.overlayOpacityScale);
   background.highlightOpacityScale =
       std::max(values.overlayOpacityScale, floors.highlightOpacityScale);
+  // Cards put black words on their glass: in the light scheme the glass is the light material,
+  // not the dark heads-up tone under the panel's other surfaces.
+  // Over the panel's dark surface a thin light layer comes out mid-grey, where neither black
+  // nor white words read: the light material is at full strength from the legible floor up.
+  if (!appearance.usesDarkPanelTheme) {
+    background.materialTone = QuickPasteSystemGlassMaterial::kLightTone;
+    background.materialOpacity =
+        std::min(1.0, background.materialOpacity / kLegibleOverlayCardGlassFloors.materialOpacity);
+  }
   background.paint(painter, card);
   painter.setPen(QPen(QColor(255, 255, 255, 56), 1));
   painter.setBrush(Qt::NoBrush);

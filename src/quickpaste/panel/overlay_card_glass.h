@@ -32,7 +32,7 @@ inline constexpr OverlayCardGlassFloors kLegibleOverlayCardGlassFloors{.tintOpac
 
 // Paints the glass of a card over the panel (the lock card, the confirmations): the panel's
 // glass values for its settings, raised to the floors, in `card` with uniform corners and a
-// thin white rim.
+// thin white rim; in the light scheme over the light material, so black words read on it.
 void paintOverlayCardGlass(QPainter& painter, const QRectF& card, double cornerRadius,
                            const QuickPastePanelViewAppearance& appearance,
                            const OverlayCardGlassFloors& floors = {});

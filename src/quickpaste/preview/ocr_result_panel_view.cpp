@@ -81,6 +81,7 @@ QWidget* OCRResultPanelView::makeHeaderRow(const Texts& texts) {
   header->setSpacing(10);
   auto* close = new PreviewCloseIconButton(this);
   close->setObjectName(QStringLiteral("close"));
+  close->setAccessibleNameLocale(locale_);
   connect(close, &QAbstractButton::clicked, this, [this] {
     if (onClose) onClose();
   });

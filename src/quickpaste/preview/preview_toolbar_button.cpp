@@ -1,5 +1,6 @@
 #include "quickpaste/preview/preview_toolbar_button.h"
 
+#include "foundation/app_localization.h"
 #include "quickpaste/preview/preview_toolbar_button_appearance.h"
 #include "ui/symbol_icon.h"
 
@@ -92,6 +93,11 @@ void PreviewToolbarButton::paintEvent(QPaintEvent*) {
 PreviewCloseIconButton::PreviewCloseIconButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(24, 28);
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(AppLocalization::currentString(QStringLiteral("关闭")));
+}
+
+void PreviewCloseIconButton::setAccessibleNameLocale(const QLocale& locale) {
+  setAccessibleName(AppLocalization::string(QStringLiteral("关闭"), locale));
 }
 
 void PreviewCloseIconButton::setDark(bool dark) {

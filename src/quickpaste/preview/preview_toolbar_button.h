@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QPushButton>
 
 namespace olvu {
@@ -30,9 +31,12 @@ private:
 class PreviewCloseIconButton final : public QAbstractButton {
   Q_OBJECT
 public:
+  // Named "关闭" for assistive tools, in the stored interface language until
+  // `setAccessibleNameLocale`.
   explicit PreviewCloseIconButton(QWidget* parent = nullptr);
 
   void setDark(bool dark);
+  void setAccessibleNameLocale(const QLocale& locale);
   QSize sizeHint() const override;
 
 protected:

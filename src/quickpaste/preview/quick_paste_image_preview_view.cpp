@@ -212,6 +212,7 @@ QuickPasteImagePreviewView::~QuickPasteImagePreviewView() {
 void QuickPasteImagePreviewView::setLocale(const QLocale& locale) {
   locale_ = locale;
   footer_->setLocale(locale);
+  closeButton_->setAccessibleNameLocale(locale);
   refreshHeader();
   refreshFooter();
 }
@@ -242,6 +243,7 @@ void QuickPasteImagePreviewView::setDark(bool dark) {
   largeTextView_->setPalette(palette);
   for (PreviewToolbarButton* button : std::as_const(toolbarButtons_))
     button->setDark(dark);
+  if (kind_ == Kind::Text) refreshText();
   refreshHeader();
   update();
 }
@@ -464,7 +466,9 @@ void QuickPasteImagePreviewView::refreshText() {
     return;
   }
   std::optional<HighlightedCode> code;
-  if (syntaxHighlightEnabled_) {
+  // The highlighter's colours are made for a light surface: on the dark one the code reads in
+  // the one text colour of the preview.
+  if (syntaxHighlightEnabled_ && !dark_) {
     // A result made for another language is never shown.
     if (const std::optional<ContentAnalysis> analysis = shownTextAnalysis();
         analysis && analysis->language == language_)

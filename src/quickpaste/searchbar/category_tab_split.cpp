@@ -22,6 +22,12 @@ double estimatedWidth(const QString& title, bool isCustom) {
   return isCustom ? std::min(width, kCustomMaxWidth) : width;
 }
 
+ScrollCues scrollCues(double scroll, double maxScroll) {
+  // Half a point of slack: a row scrolled to its end by fractions shows no cue there.
+  if (maxScroll <= 0.5) return {};
+  return {scroll > 0.5, scroll < maxScroll - 0.5};
+}
+
 double controlsWidth(const QList<double>& widths) {
   if (widths.isEmpty()) return 0;
   return std::accumulate(widths.begin(), widths.end(), 0.0) +

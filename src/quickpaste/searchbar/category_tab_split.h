@@ -42,6 +42,17 @@ double controlsWidth(const QList<double>& widths);
 CategoryTabSplit split(const QList<CategoryTabEntry>& categories, const QStringList& fixedTitles,
                        double viewportWidth, const QuickPasteCategoryFilter& active);
 
+// A row too narrow for its tabs scrolls sideways; each edge past which tabs lie shows a cue
+// (its tabs fade out under a chevron) that scrolls toward them when pressed.
+inline constexpr double kScrollCueWidth = 22;
+struct ScrollCues {
+  bool leading = false;
+  bool trailing = false;
+  bool operator==(const ScrollCues&) const = default;
+};
+// `scroll` how far the row is scrolled, `maxScroll` how far it can be (0: it all fits).
+ScrollCues scrollCues(double scroll, double maxScroll);
+
 } // namespace CategoryTabs
 
 } // namespace olvu

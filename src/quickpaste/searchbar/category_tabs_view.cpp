@@ -4,9 +4,11 @@
 #include "ui/callback_menu_item.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_button.h"
+#include "ui/symbol_icon.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -113,7 +115,13 @@ void CategoryTabsView::relayout() {
     tabs_[i].rect = QRectF(x, y, widths[i], kControlHeight);
     x += widths[i] + CategoryTabs::kItemSpacing;
   }
-  overflow_->setVisible(hasOverflow);
+  const CategoryTabs::ScrollCues cues = scrollCues();
+  // A control under an edge's cue waits until the row is scrolled to it.
+  const auto clear = [&](double left, double width) {
+    return (!cues.leading || left >= CategoryTabs::kScrollCueWidth) &&
+           (!cues.trailing || left + width <= this->width() - CategoryTabs::kScrollCueWidth);
+  };
+  overflow_->setVisible(hasOverflow && clear(x, CategoryTabs::kOverflowButtonWidth));
   if (hasOverflow) {
     overflow_->move(int(x), int(y));
     x += CategoryTabs::kOverflowButtonWidth + CategoryTabs::kItemSpacing;
@@ -124,7 +132,12 @@ void CategoryTabsView::relayout() {
     overflow_->setColor(selected ? colors_.activeForeground : colors_.inactiveForeground);
   }
   create_->move(int(x), int(y));
+  create_->setVisible(clear(x, CategoryTabs::kCreateButtonWidth));
   update();
+}
+
+CategoryTabs::ScrollCues CategoryTabsView::scrollCues() const {
+  return CategoryTabs::scrollCues(scroll_, maxScroll());
 }
 
 double CategoryTabsView::maxScroll() const {
@@ -172,6 +185,11 @@ std::optional<QuickPasteCategoryFilter> CategoryTabsView::filterAt(const QPoint&
 
 void CategoryTabsView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  // A press on an edge's cue scrolls half a row toward the tabs past it.
+  const CategoryTabs::ScrollCues cues = scrollCues();
+  const double x = event->position().x();
+  if (cues.leading && x < CategoryTabs::kScrollCueWidth) return scrollBy(-width() / 2.0);
+  if (cues.trailing && x > width() - CategoryTabs::kScrollCueWidth) return scrollBy(width() / 2.0);
   if (const auto filter = filterAt(event->position().toPoint())) Q_EMIT filterChosen(*filter);
 }
 
@@ -214,7 +232,43 @@ void CategoryTabsView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CategoryTabsView::paintEvent(QPaintEvent*) {
+  const CategoryTabs::ScrollCues cues = scrollCues();
+  if (!cues.leading && !cues.trailing) {
+    QPainter painter(this);
+    paintTabs(painter);
+    return;
+  }
+  // The tabs fade out toward each edge with more tabs past it, under a chevron pointing there.
+  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(devicePixelRatioF());
+  layer.fill(Qt::transparent);
+  {
+    QPainter tabs(&layer);
+    paintTabs(tabs);
+    tabs.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient fade(0, 0, width(), 0);
+    const double edge = CategoryTabs::kScrollCueWidth * 1.6 / std::max(width(), 1);
+    fade.setColorAt(0, QColor(0, 0, 0, cues.leading ? 0 : 255));
+    fade.setColorAt(std::min(edge, 0.5), Qt::black);
+    fade.setColorAt(std::max(1 - edge, 0.5), Qt::black);
+    fade.setColorAt(1, QColor(0, 0, 0, cues.trailing ? 0 : 255));
+    tabs.fillRect(rect(), fade);
+  }
   QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), layer);
+  const double side = 12;
+  const double top = (height() - side) / 2;
+  const double inset = (CategoryTabs::kScrollCueWidth - side) / 2;
+  const auto chevron = [&](const char* name, double left) {
+    painter.drawPixmap(QPointF(left, top),
+                       SymbolIcon::pixmap(QString::fromLatin1(name), QSize(12, 12),
+                                          colors_.inactiveForeground, devicePixelRatioF()));
+  };
+  if (cues.leading) chevron("chevron.left", inset);
+  if (cues.trailing) chevron("chevron.right", width() - inset - side);
+}
+
+void CategoryTabsView::paintTabs(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   for (const Tab& tab : tabs_) {

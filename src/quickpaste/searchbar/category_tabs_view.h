@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QMenu;
+class QPainter;
 
 namespace olvu {
 
@@ -47,6 +48,8 @@ public:
   QMenu* buildContextMenu(const CategoryTabEntry& category);
   // The tab under a point (built-in, favourites or custom), if any.
   std::optional<QuickPasteCategoryFilter> filterAt(const QPoint& point) const;
+  // The edges that show tabs lie past them (a row too narrow for its tabs).
+  CategoryTabs::ScrollCues scrollCues() const;
 
 Q_SIGNALS:
   void filterChosen(const QuickPasteCategoryFilter& filter);
@@ -72,6 +75,7 @@ private:
   };
   static QStringList fixedTitles();
   void relayout();
+  void paintTabs(QPainter& painter) const;
   double maxScroll() const;
   void scrollBy(double dx);
   void scrollToShowActiveTab();

@@ -12,6 +12,7 @@
 #include "quickpaste/searchbar/search_mode_label.h"
 #include "quickpaste/searchbar/search_mode_label_slide.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
+#include "ui/hover_hint.h"
 #include "ui/interface_font.h"
 #include "ui/symbol_button.h"
 
@@ -180,8 +181,11 @@ void QuickPasteSearchBar::makeInputRow(Clock& clock) {
   clear_->setFixedSize(22, 22);
   scrollToFirst_ = new SymbolButton(QStringLiteral("arrow.left.circle"), 14, inputRow_);
   scrollToFirst_->setFixedSize(22, 22);
-  scrollToFirst_->setAccessibleName(
-      AppLocalization::currentString(QStringLiteral("回到最左侧卡片")));
+  const QString scrollToFirstText =
+      AppLocalization::currentString(QStringLiteral("回到最左侧卡片"));
+  scrollToFirst_->setAccessibleName(scrollToFirstText);
+  // A bare arrow says little: resting the pointer on it names what it does.
+  HoverHint::attach(*scrollToFirst_, clock, scrollToFirstText, HoverHint::Placement::Below);
   launcher_ = new SymbolButton(QStringLiteral("clock.arrow.circlepath"), 14, inputRow_);
   launcher_->setFixedSize(22, 22);
   launcher_->setAccessibleName(

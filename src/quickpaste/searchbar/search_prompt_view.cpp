@@ -65,6 +65,7 @@ void SearchPromptView::hideEvent(QHideEvent* event) {
 
 void SearchPromptView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  fitFont();
   cycler_->setContainerWidth(contentsRect().width());
 }
 
@@ -78,6 +79,24 @@ void SearchPromptView::setRecentApplicationsShortcut(const QString& shortcut) {
 void SearchPromptView::refreshDisplayedText() {
   // Translating looks the interface language up each time: once per message, not per frame.
   displayed_ = composeDisplayedText();
+  fitFont();
+}
+
+void SearchPromptView::fitFont() {
+  const double room = contentsRect().width();
+  double size = 12;
+  while (size > 10.5 && room > 0 &&
+         QFontMetricsF(interfaceFont(size)).horizontalAdvance(displayed_) > room)
+    size -= 0.5;
+  // Beyond the floor the message keeps the full size and scrolls.
+  if (room > 0 && QFontMetricsF(interfaceFont(size)).horizontalAdvance(displayed_) > room)
+    size = 12;
+  const QFont font = interfaceFont(size);
+  if (font == font_) return;
+  font_ = font;
+  measuredText_.clear();
+  sweepTextKey_.clear();
+  cycler_->setTextWidth(QFontMetricsF(font_).horizontalAdvance(displayed_));
 }
 
 QString SearchPromptView::composeDisplayedText() const {

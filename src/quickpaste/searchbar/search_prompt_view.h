@@ -35,6 +35,10 @@ public:
   void setRecentApplicationsShortcut(const QString& shortcut);
   // The message on show as it is drawn (translated, key replaced).
   QString displayedText() const { return displayed_; }
+  // The font the message on show is drawn in: 12 points, down to 10.5 for a message a little
+  // wider than the field, which then shows whole instead of cut at its last character (a
+  // much longer one scrolls).
+  QFont promptFont() const { return font_; }
   // Where the message on show is drawn (its ink, with room for antialiasing), within the
   // contents rectangle; empty when nothing is drawn.
   QRect textRect() const;
@@ -55,6 +59,7 @@ private:
   };
   Geometry geometry() const;
   void refreshDisplayedText();
+  void fitFont();
   QString composeDisplayedText() const;
   // Repaints where the message was last drawn and where it is drawn now.
   void repaintMessage();

@@ -61,7 +61,6 @@ struct SettingsStorageEnvironment {
   SettingsBinding<qint64> maxStorageMB;
   SettingsBinding<qint64> autoCleanupDays;
   SettingsBinding<bool> imageCompression;
-  SettingsBinding<bool> otherDeviceCopies;
   // How many items a limit (in MB) would delete now, counted off the GUI thread (none: a new
   // limit is stored without asking).
   std::function<void(qint64 limitMB, QObject* receiver, std::function<void(qint64)> done)>

@@ -390,11 +390,11 @@ QWidget* SettingsStorageView::cloudCleanupSection() {
 }
 
 QWidget* SettingsStorageView::otherDeviceCopiesRow(QWidget* section) {
-  auto* otherDevices = settingsBoundSwitch(env_.otherDeviceCopies,
-                                           settingsText("存储iPad和iPhone中复制的内容"), section);
+  // No iPad or iPhone hands copies to a Linux desktop: whatever the stored value, nothing is
+  // stored here, so the switch shows off, out of reach, with the reason.
+  auto* otherDevices = new SettingsSwitch(settingsText("存储iPad和iPhone中复制的内容"), section);
   otherDevices->setObjectName(QStringLiteral("other-device-copies"));
-  // No iPad or iPhone hands copies to a Linux desktop: the switch is shown, off to the touch,
-  // with the reason.
+  otherDevices->setOn(false);
   otherDevices->setEnabled(false);
   otherDevices->setToolTip(
       settingsText("这台电脑收不到 iPad 和 iPhone 中复制的内容，此项不可用。"));

@@ -182,11 +182,15 @@ SettingsLinearConfirmationOverlay::SettingsLinearConfirmationOverlay(
         text->setObjectName(QStringLiteral("settings-confirmation-message"));
         text->setFont(interfaceFont(13));
         text->setWordWrap(true);
-        text->setContentsMargins(20, 20, 20, 20);
         QPalette textPalette = text->palette();
         textPalette.setColor(QPalette::WindowText, SettingsPaint::secondaryLabel(dark));
         text->setPalette(textPalette);
-        column->addWidget(text);
+        // The margins belong to the row, not to the label: the card's column lays a wrapping
+        // label out at its full width and its own height for that width, margins or not.
+        auto* messageRow = new QVBoxLayout();
+        messageRow->setContentsMargins(20, 20, 20, 20);
+        messageRow->addWidget(text);
+        column->addLayout(messageRow);
         column->addWidget(new CardDivider(card));
         auto* buttons = new QHBoxLayout();
         buttons->setContentsMargins(20, 12, 20, 12);

@@ -1,6 +1,7 @@
 #include "features/onboarding/first_launch_onboarding_step.h"
 #include "features/onboarding/first_launch_onboarding_window.h"
 #include "features/onboarding/onboarding_pages.h"
+#include "foundation/app_localization.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -110,6 +111,35 @@ TEST(FirstLaunchOnboardingWindow, ClosingFinishesNothing) {
   window->close(); // deletes itself
   EXPECT_TRUE(closed);
   EXPECT_TRUE(f.calls.isEmpty());
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The welcome page's three value cards hold their words whole in every interface language at
+// the guide's size: each title on one line and each detail in two, shrunk no further than
+// their floors.
+TEST(OnboardingPages, WelcomeValueCardsHoldTheirWordsInEveryLanguage) {
+  const double contentWidth = OnboardingPages::welcomeMetrics(QSizeF(900, 478)).contentWidth;
+  for (const AppInterfaceLanguage language :
+       {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
+        AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese, AppInterfaceLanguage::French,
+        AppInterfaceLanguage::German}) {
+    OnboardingPaintContext context;
+    context.localize = [language](const QString& key) {
+      return AppLocalization::string(key, language);
+    };
+    for (const OnboardingPages::WelcomeValueRow& row : OnboardingPages::welcomeValueRows()) {
+      const QString title = context.text(row.title);
+      const QString detail = context.text(row.detail);
+      SCOPED_TRACE(QString(title + " / " + detail).toStdString());
+      const auto fit = OnboardingPages::fitWelcomeValueCard(title, detail, contentWidth);
+      EXPECT_TRUE(fit.fits) << fit.titleSize << " " << fit.detailSize;
+    }
+  }
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 #include "features/onboarding/permission_guide.h"
 #include "features/onboarding/permission_guide_assistant.h"
 #include "features/onboarding/permission_guide_card_window.h"
+#include "foundation/app_localization.h"
+#include "foundation/preferences.h"
+#include "support/cut_labels.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +172,23 @@ TEST(PermissionGuideCard, EveryPictureOfOlvuShowsItsIcon) {
       }
     EXPECT_GT(labels, 0);
   }
+}
+
+// Every line of the guide's words shows whole in every interface language: the explanation is
+// as high as its lines at its own width, within the fixed window.
+TEST(PasteAutomationPermissionWindows, TheGuidesWordsShowWholeInEveryLanguage) {
+  for (const AppInterfaceLanguage language :
+       {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
+        AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese, AppInterfaceLanguage::French,
+        AppInterfaceLanguage::German}) {
+    SCOPED_TRACE(resolvedLanguageCode(language).toStdString());
+    AppLocalization::saveInterfaceLanguagePreference(language, Preferences::standard());
+    PasteAutomationPermissionGuideWindow guide({});
+    guide.show();
+    QApplication::processEvents();
+    EXPECT_EQ(test::cutLabels(guide), QStringList());
+  }
+  Preferences::standard().remove(AppLocalization::kInterfaceLanguageKey);
 }
 
 // A button closes first (onClosed), then runs its action; a plain close cancels.

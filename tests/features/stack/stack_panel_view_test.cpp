@@ -8,6 +8,7 @@
 #include "platform/fake/fake_panel_window_system.h"
 #include "ui/hover_hint.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -239,6 +240,62 @@ TEST(StackPanelViewTest, HintsWaitASecondAndLeaveWithThePointer) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(clearAll, &leave);
   EXPECT_FALSE(clearAllHint->isShown());
+}
+
+// Reopened, the list is filled afresh with its newest entry selected, and that entry is in
+// view whatever offset the list was left at: a lone Ctrl never pastes an entry out of sight.
+TEST(StackPanelViewTest, AReopenedPanelShowsTheSelectedEntry) {
+  PanelFixture f(20);
+  const auto selectedInView = [&] {
+    const StackList& list = f.stackList;
+    const auto frame = f.list()->rowFrame(list.ids().at(list.selectedIndex()));
+    const int scroll = f.list()->verticalScrollBar()->value();
+    return frame && frame->top() >= scroll &&
+           frame->bottom() <= scroll + f.list()->viewport()->height();
+  };
+  f.commands.show();
+  QScrollBar* bar = f.list()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "twenty rows overflow the list";
+  EXPECT_EQ(f.stackList.selectedIndex(), 0);
+  EXPECT_TRUE(selectedInView());
+  for (const int leftAt : {bar->maximum(), bar->maximum() / 2}) {
+    SCOPED_TRACE(leftAt);
+    bar->setValue(leftAt);
+    f.commands.hide();
+    f.commands.show();
+    EXPECT_EQ(f.stackList.selectedIndex(), 0);
+    EXPECT_TRUE(selectedInView()) << "scrolled to " << bar->value();
+  }
+}
+
+// The scroll bar reads as the list runs: over the panel's light glass its one dark mark sits
+// at the top while the list shows its first rows and at the bottom at its end.
+TEST(StackPanelViewTest, TheScrollBarsMarkFollowsTheList) {
+  PanelFixture f(20);
+  f.commands.show();
+  QScrollBar* bar = f.list()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const QColor glass(0xF1, 0xF7, 0xFF);
+  // The mean row of the pixels clearly darker than the glass, as a share of the bar's height.
+  const auto markCentre = [&] {
+    QImage shot(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(glass);
+    bar->render(&shot, {}, {}, QWidget::DrawChildren);
+    double rows = 0, count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y).lightness() < glass.lightness() - 40) {
+          rows += y;
+          ++count;
+        }
+    return count > 0 ? rows / count / shot.height() : -1.0;
+  };
+  for (const auto& [value, top] : {std::pair{0, true}, std::pair{bar->maximum(), false}}) {
+    bar->setValue(value);
+    const double centre = markCentre();
+    ASSERT_GE(centre, 0) << "a mark shows";
+    EXPECT_EQ(centre < 0.5, top) << "at " << value << " the mark centres at " << centre;
+  }
 }
 
 TEST(StackPanelViewTest, TheSelectionHighlightGlidesToTheNextRow) {

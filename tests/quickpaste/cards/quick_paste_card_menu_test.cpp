@@ -93,5 +93,41 @@ TEST(QuickPasteCardMenu, RedRowTitleStartsWhereTheStyleStartsEveryTitle) {
   EXPECT_NEAR(firstInkColumn(drawn, Qt::red), expected, 1);
 }
 
+// The red row's key ("Ctrl+Backspace", the widest of the menu) shows whole inside the shown
+// menu, also when the menu takes a larger font once built (as the desktop's menu font does):
+// its ink spans the text's full advance and ends inside the menu's edge.
+TEST(QuickPasteCardMenu, TheRedRowsKeyShowsWhole) {
+  const auto menu = textCardMenu();
+  QFont larger = menu->font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.25);
+  menu->setFont(larger);
+  menu->popup(QPoint(100, 100));
+  QApplication::processEvents();
+  auto* row = qobject_cast<QWidgetAction*>(menu->actions().last());
+  ASSERT_NE(row, nullptr);
+  QWidget* view = row->defaultWidget();
+  const QString key = row->shortcut().toString(QKeySequence::NativeText);
+  ASSERT_EQ(key, QStringLiteral("Ctrl+Backspace"));
+  const QImage shot = menu->grab().toImage();
+  const QRect inMenu(view->mapTo(menu.get(), QPoint()), view->size());
+  // The red ink of the row, right of its title.
+  const int titleEnd = inMenu.left() + view->width() / 2;
+  int first = -1, last = -1;
+  for (int x = titleEnd; x < shot.width(); ++x)
+    for (int y = inMenu.top(); y <= inMenu.bottom(); ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+  ASSERT_GE(first, 0);
+  const int advance = QFontMetrics(view->font()).horizontalAdvance(key);
+  EXPECT_GE(last - first + 1, advance - 3) << "menu " << menu->width() << ", row " << view->width()
+                                           << ", key from " << first << " to " << last;
+  EXPECT_LT(last, menu->width() - 4);
+  menu->close();
+}
+
 } // namespace
 } // namespace olvu

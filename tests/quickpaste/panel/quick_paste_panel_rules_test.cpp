@@ -1,3 +1,4 @@
+#include "quickpaste/panel/overlay_card_glass.h"
 #include "quickpaste/panel/quick_paste_panel_dismissal.h"
 #include "quickpaste/panel/quick_paste_panel_layout.h"
 #include "quickpaste/panel/quick_paste_panel_placement.h"
@@ -152,6 +153,42 @@ TEST(QuickPastePanelLayout, Heights) {
   EXPECT_NEAR(fileNotFoundToastBottomPadding(Mode::Double), 130.92, 1e-9);
   EXPECT_FALSE(isResizeWorthIt(211.6667, 212.0));
   EXPECT_TRUE(isResizeWorthIt(211.6667, 268.6667));
+}
+
+} // namespace
+} // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The lock card and the confirmations put black words on their glass: in the light scheme
+// that glass comes out light, at the panel's default transparency and at half of it; in the
+// dark scheme it stays dark.
+TEST(OverlayCardGlassTest, TheLightSchemesCardsAreLightUnderTheirBlackWords) {
+  const struct {
+    const char* label;
+    bool dark;
+    int panelOpacity;
+    OverlayCardGlassFloors floors;
+    bool lightTextReads;
+  } cases[] = {
+      {"light lock card", false, 1, kLegibleOverlayCardGlassFloors, false},
+      {"light lock card, half transparent", false, 50, kLegibleOverlayCardGlassFloors, false},
+      {"light quit card", false, 1, {}, false},
+      {"dark lock card", true, 1, kLegibleOverlayCardGlassFloors, true},
+      {"dark quit card", true, 1, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QuickPastePanelViewAppearance appearance;
+    appearance.usesDarkPanelTheme = c.dark;
+    appearance.panelTintColor = c.dark ? QColor(0x34, 0x36, 0x38) : QColor(0xF1, 0xF7, 0xFF);
+    appearance.panelOpacity = c.panelOpacity;
+    appearance.panelTintStrength = 1;
+    EXPECT_EQ(overlayCardGlassTakesLightText(appearance, c.floors, QSize(360, 150),
+                                             QColor(255, 255, 255, 240), QColor(0, 0, 0, 209)),
+              c.lightTextReads);
+  }
 }
 
 } // namespace

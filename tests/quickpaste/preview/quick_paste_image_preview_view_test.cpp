@@ -11,6 +11,7 @@
 #include "quickpaste/preview/preview_loading_overlay.h"
 #include "quickpaste/preview/preview_metadata_footer.h"
 #include "quickpaste/preview/preview_syntax_highlight_switch.h"
+#include "quickpaste/preview/preview_toolbar_button.h"
 #include "quickpaste/preview/quick_paste_image_preview_view.h"
 #include "quickpaste/preview/quick_paste_preview_metadata.h"
 #include "quickpaste/preview/selectable_preview_text_view.h"
@@ -258,6 +259,37 @@ TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
   changed.plainText += QStringLiteral(" ");
   showItem(changed);
   EXPECT_FALSE(text->textCursor().hasSelection());
+}
+
+// The highlighter's colours are dark ink for a light page: on the dark surface no run of the
+// code keeps one, and back on the light surface they return. The close button is named in
+// the pane's language.
+TEST_F(PreviewPane, CodeOnTheDarkSurfaceReadsInTheTextColour) {
+  QuickPasteImagePreviewView& view = pane();
+  showItem(
+      item(ClipboardContentType::Code, QStringLiteral("{\"name\": \"olvu\",\n \"size\": 12}")));
+  const auto colouredRuns = [&] {
+    int runs = 0;
+    for (QTextBlock b = view.textView()->document()->firstBlock(); b.isValid(); b = b.next())
+      for (const QTextLayout::FormatRange& range : b.layout()->formats())
+        runs += range.format.hasProperty(QTextFormat::ForegroundBrush) ? 1 : 0;
+    return runs;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return view.syntaxHighlightEnabled() && colouredRuns() > 0; }));
+  view.setDark(true);
+  EXPECT_EQ(colouredRuns(), 0);
+  view.setDark(false);
+  EXPECT_GT(colouredRuns(), 0);
+
+  auto* close = view.findChild<PreviewCloseIconButton*>();
+  ASSERT_NE(close, nullptr);
+  for (const auto& [locale, name] :
+       {std::pair{QLocale(QLocale::French), "Fermer"},
+        std::pair{QLocale(QLocale::English), "Close"},
+        std::pair{QLocale(QLocale::Chinese, QLocale::China), "关闭"}}) {
+    view.setLocale(locale);
+    EXPECT_EQ(close->accessibleName(), QString::fromUtf8(name));
+  }
 }
 
 // The footer's switch shows for code outside edit mode; whether it shows, the footer keeps

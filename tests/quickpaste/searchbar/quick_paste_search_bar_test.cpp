@@ -11,10 +11,14 @@
 #include "quickpaste/searchbar/search_mode_label.h"
 #include "quickpaste/searchbar/search_mode_label_slide.h"
 #include "quickpaste/searchbar/search_prompt_view.h"
+#include "ui/interface_font.h"
+#include "ui/toolbar_hint_tooltip.h"
 
 #include "quickpaste/searchbar/chinese_interface_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QSignalSpy>
@@ -149,6 +153,36 @@ TEST_F(SearchBarTest, InactiveModesAreButtonsThatAskForTheirMode) {
   EXPECT_FALSE(bar.isScrollToFirstShown()) << "only in the clipboard mode";
 }
 
+// The bare arrow that scrolls back to the first card names itself once the pointer has rested
+// on it for a second, and the name goes with the pointer.
+TEST_F(SearchBarTest, BackToTheFirstCardNamesItselfAfterASecondOfHover) {
+  const ChineseInterface chinese;
+  QuickPasteSearchBar shown{clock, state, controller};
+  shown.resize(600, 44);
+  shown.show();
+  shown.setScrollToFirstAvailable(true);
+  const QString name = QString::fromUtf8("回到最左侧卡片");
+  QAbstractButton* back = nullptr;
+  for (QAbstractButton* b : shown.findChildren<QAbstractButton*>())
+    if (b->accessibleName() == name) back = b;
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isVisible());
+  const auto bubbleText = [&] {
+    for (ToolbarHintTooltip* t : shown.window()->findChildren<ToolbarHintTooltip*>())
+      if (t->isVisible()) return t->text();
+    return QString();
+  };
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(back, &enter);
+  clock.advance(900ms);
+  EXPECT_EQ(bubbleText(), QString());
+  clock.advance(100ms);
+  EXPECT_EQ(bubbleText(), name);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(back, &leave);
+  EXPECT_EQ(bubbleText(), QString());
+}
+
 // A mode change moves each label from its old place to its new one on the clock; a switch
 // that asks for no layout motion moves nothing.
 TEST_F(SearchBarTest, ModeLabelsSlideToTheirNewPlacesUnlessSuppressed) {
@@ -227,6 +261,75 @@ TEST(CategoryTabsViewTest, TabsMenusAndTheCreateButtonSayWhatWasChosen) {
   QMenu* again = tabs.buildOverflowMenu();
   EXPECT_FALSE(again->actions()[0]->isChecked());
   EXPECT_EQ(again->actions()[0]->text(), QString::fromUtf8("工作"));
+}
+
+// A row too narrow for its tabs shows at each edge with tabs past it a cue, which a press
+// scrolls toward them; a row that holds them all shows none. The "+" waits out of the cue.
+TEST(CategoryTabsViewTest, ANarrowRowShowsWhereItsTabsContinue) {
+  const ChineseInterface chinese;
+  using Cues = CategoryTabs::ScrollCues;
+  CategoryTabsView tabs;
+  tabs.resize(900, 42);
+  tabs.show();
+  EXPECT_EQ(tabs.scrollCues(), Cues{});
+  tabs.resize(260, 42);
+  EXPECT_EQ(tabs.scrollCues(), (Cues{false, true}));
+  const auto create = [&] {
+    for (QAbstractButton* b : tabs.findChildren<QAbstractButton*>())
+      if (b->accessibleName() == AppLocalization::currentString("新建分类")) return b;
+    return static_cast<QAbstractButton*>(nullptr);
+  };
+  ASSERT_NE(create(), nullptr);
+  EXPECT_FALSE(create()->isVisible()) << "under the trailing cue";
+  for (int press = 0; press < 6; ++press)
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(tabs.width() - 4, 21));
+  EXPECT_EQ(tabs.scrollCues(), (Cues{true, false})) << "scrolled to the end";
+  EXPECT_TRUE(create()->isVisible());
+  QSignalSpy chosen(&tabs, &CategoryTabsView::filterChosen);
+  QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(4, 21));
+  EXPECT_EQ(chosen.size(), 0) << "the cue scrolls, it chooses no tab";
+  EXPECT_TRUE(tabs.scrollCues().trailing);
+}
+
+TEST(CategoryTabsRulesTest, CuesShowAtTheEdgesWithTabsPastThem) {
+  using Cues = CategoryTabs::ScrollCues;
+  const struct {
+    double scroll, maxScroll;
+    Cues cues;
+  } cases[] = {
+      {0, 0, {}},
+      {0, 0.4, {}},
+      {0, 120, {false, true}},
+      {60, 120, {true, true}},
+      {120, 120, {true, false}},
+      {119.7, 120, {true, false}},
+      {0.3, 120, {false, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CategoryTabs::scrollCues(c.scroll, c.maxScroll), c.cues)
+        << c.scroll << " of " << c.maxScroll;
+}
+
+// A message a little wider than the field shows whole in a slightly smaller type, not cut at
+// its last character; one far wider keeps its size and scrolls.
+TEST(SearchPromptTest, AMessageALittleTooWideShowsWhole) {
+  const ChineseInterface chinese;
+  ManualClock clock;
+  SearchPromptView prompt(clock);
+  const QString message = QString::fromUtf8("按下Ctrl+Alt+X查看近期应用");
+  const double full = QFontMetricsF(interfaceFont(12)).horizontalAdvance(message);
+  for (const auto& [width, whole] :
+       {std::pair{int(full * 0.95), true}, std::pair{int(full * 0.6), false}}) {
+    SCOPED_TRACE(width);
+    prompt.resize(width, 20);
+    prompt.show();
+    prompt.setMessages({QStringLiteral("按下⌥X查看近期应用")});
+    ASSERT_EQ(prompt.displayedText(), message);
+    const double drawn = QFontMetricsF(prompt.promptFont()).horizontalAdvance(message);
+    EXPECT_EQ(drawn <= prompt.contentsRect().width(), whole) << drawn;
+    EXPECT_EQ(prompt.promptFont().pointSizeF() < interfaceFont(12).pointSizeF(), whole);
+    prompt.hide();
+  }
 }
 
 // The hint never names ⌥X, which does nothing here: the user's key stands in its place, in

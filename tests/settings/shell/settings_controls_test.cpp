@@ -7,6 +7,7 @@
 #include "settings/shell/settings_page_containers.h"
 #include "settings/shell/settings_slider.h"
 #include "settings/shell/settings_style.h"
+#include "support/cut_labels.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -215,6 +216,44 @@ TEST(SettingsOverlays, BackdropPressesCancelOnce) {
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 30));
   EXPECT_EQ(taps, 1);
   delete overlay;
+}
+
+// The message keeps 20 points from the card's sides and from the hairlines above and below it,
+// however long it is: its ink never touches the card's edge.
+TEST(SettingsLinearConfirmationOverlayTest, TheMessageKeepsItsMarginsOnEverySide) {
+  QWidget window;
+  window.resize(1100, 780);
+  window.show();
+  for (const QString& message : {QStringLiteral("退出Olvu后，将无法记录后续复制的内容，确定吗？"),
+                                 QString(QStringLiteral("很长的说明。")).repeated(20)}) {
+    auto* overlay = new SettingsLinearConfirmationOverlay(
+        window, QStringLiteral("退出Olvu"), message, QStringLiteral("power"),
+        SettingsStyle::accentColor(), {new QPushButton(QStringLiteral("退出"))});
+    QWidget* card = overlay->content();
+    auto* label = card->findChild<QLabel*>(QStringLiteral("settings-confirmation-message"));
+    ASSERT_NE(label, nullptr);
+    // The label's words, drawn alone on a clear image the size of the card.
+    QImage ink(card->size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    label->render(&ink, label->mapTo(card, QPoint()), {}, QWidget::DrawChildren);
+    QRect inked;
+    for (int y = 0; y < ink.height(); ++y)
+      for (int x = 0; x < ink.width(); ++x)
+        if (qAlpha(ink.pixel(x, y)) > 60) inked |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(inked.isEmpty());
+    EXPECT_GE(inked.left(), 20);
+    EXPECT_LE(inked.right(), card->width() - 1 - 20 + 1);
+    // The hairlines above and below the message: the card's two one-point rows.
+    QList<int> hairlines;
+    for (QWidget* child : card->findChildren<QWidget*>())
+      if (child->height() == 1 && child->width() == card->width()) hairlines << child->y();
+    std::sort(hairlines.begin(), hairlines.end());
+    ASSERT_EQ(hairlines.size(), 2);
+    EXPECT_GE(inked.top() - hairlines[0], 16) << "room above the words";
+    EXPECT_GE(hairlines[1] - inked.bottom(), 16) << "room below the words";
+    EXPECT_EQ(test::cutLabels(*card), QStringList());
+    delete overlay;
+  }
 }
 
 // A control's screen rectangle is reported one turn later, once per new rectangle.
