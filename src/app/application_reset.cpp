@@ -39,14 +39,17 @@ const QString kLockAccount = QStringLiteral("unlock-password");
 QStringList resetFolders(AppModel& model) {
   const QString support = AppPaths::applicationSupport();
   const QString caches = AppPaths::caches();
-  const QString temporary = QDir::tempPath();
+  // The temporary folder is every user's: a folder there under our name is erased only when
+  // it is this user's own.
+  const QString temporary = QuickLookPreviewMaterializer::temporaryCacheDirectory();
+  const bool ownTemporary = PreviewCacheFolder(temporary).isPrivate();
+  const QString previews = model.previews().materializer().cacheDirectory();
   QStringList folders{ThumbnailStore::defaultDirectory(),
-                      model.previews().materializer().cacheDirectory(),
+                      previews != temporary || ownTemporary ? previews : QString(),
                       model.applications().icons().directory()};
   if (!caches.isEmpty())
     folders << caches + QLatin1Char('/') + QLatin1String(PasteFileFolder::kFolderName);
-  if (!temporary.isEmpty())
-    folders << temporary + QLatin1Char('/') + QLatin1String(PreviewCacheFolder::kFolderName);
+  if (ownTemporary) folders << temporary;
   if (!support.isEmpty()) {
     folders << support + QLatin1Char('/') + QLatin1String(PreviewCacheFolder::kFolderName)
             << support + QStringLiteral("/Olvu/Screenshots")

@@ -5,6 +5,7 @@
 #include "app/quick_paste_card_item_edits.h"
 #include "app/quick_paste_panel_assembly.h"
 #include "app/setting_value_or.h"
+#include "app/settings_row_writer.h"
 #include "foundation/worker_pool.h"
 #include "model/hex_color.h"
 #include "preview/quick_look_preview_materializer.h"
@@ -24,7 +25,9 @@ QuickPastePreviewServices services(AppModel& model) {
   services.pasteboard = model.pasteboard();
   services.previewCacheDirectory = model.previews().materializer().cacheDirectory();
   services.textSize = [&model] { return settingValueOr(model.quickPastePreviewTextSize(), 16.0); };
-  services.setTextSize = [&model](double size) { model.quickPastePreviewTextSize.set(size); };
+  services.setTextSize = [&model](double size) {
+    model.settingsRow().setQuickPastePreviewTextSize(size);
+  };
   // A link's page is fetched for its card; the fetcher goes with the card it serves.
   services.makeLinkCard = [](QWidget* parent) {
     auto* fetcher = new LinkPageFetcher(workerPool());

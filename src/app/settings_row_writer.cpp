@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace olvu {
 
 SettingsRowWriter::SettingsRowWriter(AppModel& model) : model_(model) {}
@@ -113,6 +115,13 @@ void SettingsRowWriter::setMagicFollowDuration(const QString& raw) {
 void SettingsRowWriter::setLockQuickPasteOnSystemRestartEnabled(bool enabled) {
   model_.storeSetting(model_.lockQuickPasteOnSystemRestart,
                       &AppSettings::lockQuickPasteOnSystemRestart, enabled);
+}
+
+void SettingsRowWriter::setQuickPastePreviewTextSize(double size) {
+  const double clamped = clampedSetting(AppSettingsRange::quickPastePreviewTextSize, size);
+  if (std::abs(clamped - model_.quickPastePreviewTextSize()) <= 0.001) return;
+  model_.storeSetting(model_.quickPastePreviewTextSize, &AppSettings::quickPastePreviewTextSize,
+                      clamped);
 }
 
 void SettingsRowWriter::setSelectedTextCopyEnabled(bool enabled) {

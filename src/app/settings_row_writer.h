@@ -67,6 +67,9 @@ public:
   void setSelectedTextCopyEnabled(bool enabled);
   // Whether the QuickPaste lock arms after the computer restarted.
   void setLockQuickPasteOnSystemRestartEnabled(bool enabled);
+  // The preview's text size from its smaller and larger buttons, clamped to its range; a size
+  // no different from the shown one writes nothing.
+  void setQuickPastePreviewTextSize(double size);
 
 private:
   void applyShownSettings(const AppSettings& shown);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace olvu {
@@ -83,9 +84,25 @@ struct TempFile {
 PreviewCacheFolder::PreviewCacheFolder(const QString& path)
     : path_(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {}
 
+QString PreviewCacheFolder::sharedPlaceName() {
+  return QLatin1String(kFolderName) + QLatin1Char('-') + QString::number(::geteuid());
+}
+
+bool PreviewCacheFolder::isPrivateFolder(mode_t mode, uid_t owner, uid_t user) {
+  return S_ISDIR(mode) && owner == user && (mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+bool PreviewCacheFolder::isPrivate() const {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path_).constData(), &st) == 0 &&
+         isPrivateFolder(st.st_mode, st.st_uid, ::geteuid());
+}
+
 bool PreviewCacheFolder::prepare() const {
-  if (!AppPaths::ensurePrivateFolder(path_)) return false;
-  const QString tag = QFileInfo(path_).absolutePath() + QStringLiteral("/CACHEDIR.TAG");
+  // A folder found in place is never chmod-ed into shape: in a shared place whoever made it
+  // first could have put files or links in it before.
+  if (!AppPaths::makePrivatePath(path_) || !isPrivate()) return false;
+  const QString tag = filePath(QLatin1String(kBackupTagName));
   if (!QFileInfo::exists(tag)) {
     QFile file(tag);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.write(kCacheDirTag);
@@ -100,7 +117,8 @@ bool PreviewCacheFolder::contains(const QString& path) const {
 
 bool PreviewCacheFolder::hasRegularFile(const QString& name) const {
   struct stat st {};
-  return ::lstat(QFile::encodeName(filePath(name)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+  return isPrivate() && ::lstat(QFile::encodeName(filePath(name)).constData(), &st) == 0 &&
+         S_ISREG(st.st_mode);
 }
 
 void PreviewCacheFolder::touch(const QString& path, const QDateTime& now) const {
@@ -156,13 +174,17 @@ std::optional<QString> PreviewCacheFolder::copyFile(const QString& sourcePath, c
 }
 
 void PreviewCacheFolder::prune(const QDateTime& now) const {
-  if (QFileInfo(path_).fileName() != QLatin1String(kFolderName)) return;
+  const QString name = QFileInfo(path_).fileName();
+  if (name != QLatin1String(kFolderName) && name != sharedPlaceName()) return;
   // The folder itself, not whatever a link at its place points to.
   const int dir =
       ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) return;
   struct stat self {};
-  const int listing = ::fstat(dir, &self) == 0 && self.st_uid == ::geteuid() ? ::dup(dir) : -1;
+  const int listing =
+      ::fstat(dir, &self) == 0 && isPrivateFolder(self.st_mode, self.st_uid, ::geteuid())
+          ? ::dup(dir)
+          : -1;
   DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
   if (!entries) {
     if (listing >= 0) ::close(listing);
@@ -178,7 +200,7 @@ void PreviewCacheFolder::prune(const QDateTime& now) const {
   const qint64 cutoffMs = now.toMSecsSinceEpoch() - qint64(kMaxAge.count()) * 1000;
   std::vector<Entry> kept;
   while (const dirent* entry = ::readdir(entries)) {
-    if (entry->d_name[0] == '.') continue;
+    if (entry->d_name[0] == '.' || ::strcmp(entry->d_name, kBackupTagName) == 0) continue;
     struct stat st {};
     if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;

@@ -71,9 +71,13 @@ QuickLookPreviewMaterializer::QuickLookPreviewMaterializer(const QString& cacheD
 QuickLookPreviewMaterializer::~QuickLookPreviewMaterializer() = default;
 
 QString QuickLookPreviewMaterializer::defaultCacheDirectory() {
-  QString base = AppPaths::caches();
-  if (base.isEmpty() || !QFileInfo(base).isDir()) base = QDir::tempPath();
+  const QString base = AppPaths::caches();
+  if (base.isEmpty() || !QFileInfo(base).isDir()) return temporaryCacheDirectory();
   return base + QLatin1Char('/') + QLatin1String(PreviewCacheFolder::kFolderName);
+}
+
+QString QuickLookPreviewMaterializer::temporaryCacheDirectory() {
+  return QDir::tempPath() + QLatin1Char('/') + PreviewCacheFolder::sharedPlaceName();
 }
 
 std::optional<QUrl> QuickLookPreviewMaterializer::previewURL(const ClipboardItem& item,

@@ -35,8 +35,11 @@ public:
                                QObject* parent = nullptr, WorkerPool& pool = workerPool());
   ~QuickLookPreviewMaterializer() override;
 
-  // "olvu-quicklook-preview" in the app's cache folder, else in the temporary folder.
+  // "olvu-quicklook-preview" in the app's cache folder, else temporaryCacheDirectory().
   static QString defaultCacheDirectory();
+  // The user's own folder in the system's temporary folder
+  // (PreviewCacheFolder::sharedPlaceName()).
+  static QString temporaryCacheDirectory();
   const QString& cacheDirectory() const { return folder_.path(); }
 
   // The item's preview at once when a copy exists or one is remembered (then `done` is not

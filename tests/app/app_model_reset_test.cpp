@@ -58,8 +58,11 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
       model.applications().icons().directory() + "/icon.png",
       model.previews().materializer().cacheDirectory() + "/file-ab.txt",
       AppPaths::caches() + "/olvu-file-paste/copy.png",
-      temporary.path() + "/olvu-quicklook-preview/B.txt",
+      QuickLookPreviewMaterializer::temporaryCacheDirectory() + "/B.txt",
   };
+  // The preview folder in the temporary folder as the previews make it: the user's own.
+  ASSERT_TRUE(
+      AppPaths::ensurePrivateFolder(QuickLookPreviewMaterializer::temporaryCacheDirectory()));
   for (const QString& path : written) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -96,6 +99,44 @@ TEST(AppModelResetTest, EraseAllDataRemovesEveryWrittenFolderTheDefaultsAndResta
   h.defaults->flush();
   EXPECT_FALSE(QFileInfo::exists(h.defaults->filePath()));
   qunsetenv("TMPDIR");
+}
+
+// The temporary folder is every user's: what stands there under the preview folder's name
+// without being the user's private folder (another's folder, a link) is not erased.
+TEST(AppModelResetTest, APreviewFolderInTheTemporaryFolderNotTheUsersOwnStays) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& path, const QString& elsewhere)> make;
+  };
+  const Case cases[] = {
+      {"open to everyone",
+       [](const QString& path, const QString&) {
+         ASSERT_TRUE(QDir().mkdir(path));
+         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x7777)));
+         ASSERT_TRUE(QFile(path + "/theirs.txt").open(QIODevice::WriteOnly));
+       }},
+      {"a link to another folder",
+       [](const QString& path, const QString& elsewhere) {
+         ASSERT_TRUE(QFile(elsewhere + "/theirs.txt").open(QIODevice::WriteOnly));
+         ASSERT_TRUE(QFile::link(elsewhere, path));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppModelHarness h;
+    test::TempDir temporary;
+    test::TempDir elsewhere;
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    const QString path = QuickLookPreviewMaterializer::temporaryCacheDirectory();
+    c.make(path, elsewhere.path());
+    AppModel& model = h.build();
+    h.settle();
+    model.feature<ApplicationReset>()->resetApplicationAndEraseAllData();
+    waitForReset(h);
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(h.relaunches, 1);
+    EXPECT_TRUE(QFileInfo::exists(path + "/theirs.txt"));
+  }
 }
 
 // The reset stops the age cleanup's repeating pass with the other work it stops: when the

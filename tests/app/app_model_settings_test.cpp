@@ -1,5 +1,6 @@
 #include "app_model_fixture.h"
 
+#include "app/quick_paste_preview_services.h"
 #include "app/settings_row_writer.h"
 #include "foundation/persistence/model_context.h"
 #include "settings/settings_access.h"
@@ -155,6 +156,30 @@ TEST(AppModelSettingsTest, FailedSaveShowsTheStoredValuesAgainAndSkipsTheSideEff
   EXPECT_FALSE(h.recording.phases().contains(QStringLiteral("settingsSaved")));
   EXPECT_EQ(storedRow(h).panelOpacity, AppSettings().panelOpacity);
   EXPECT_FALSE(model.modelContext()->hasChanges());
+}
+
+// The preview's smaller and larger text buttons store the size: a model built again over the
+// same store shows it; a size out of range is stored clamped.
+TEST(AppModelSettingsTest, ThePreviewTextSizeIsStoredAndShownAfterARestart) {
+  struct Case {
+    double asked;
+    double kept;
+  };
+  for (const Case c : {Case{20.0, 20.0}, Case{30.0, 28.0}, Case{11.0, 12.0}}) {
+    AppModelHarness h;
+    AppModel& model = h.build();
+    h.settle();
+    QuickPastePreviewSetup::services(model).setTextSize(c.asked);
+    h.settle();
+    EXPECT_EQ(model.quickPastePreviewTextSize(), c.kept) << c.asked;
+    EXPECT_EQ(storedRow(h).quickPastePreviewTextSize, std::optional(c.kept)) << c.asked;
+    EXPECT_FALSE(model.settingsSaveFailed()) << c.asked;
+
+    h.model.reset();
+    AppModel& again = h.build();
+    h.settle();
+    EXPECT_EQ(again.quickPastePreviewTextSize(), c.kept) << c.asked;
+  }
 }
 
 } // namespace

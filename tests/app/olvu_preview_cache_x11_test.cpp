@@ -93,7 +93,7 @@ TEST_F(OlvuPreviewCacheTest, AStoredFileCopyGetsItsPreviewCopyAndOthersGetNone) 
         << olvu.readAllStandardOutput().toStdString();
   }
   // The last copy was stored after the others were handled: any copy would be there by now.
-  EXPECT_EQ(previewFiles(), QStringList({"file-" + hash + ".jpg"}));
+  EXPECT_EQ(previewFiles(), QStringList({"CACHEDIR.TAG", "file-" + hash + ".jpg"}));
   quitCleanly(olvu);
 }
 

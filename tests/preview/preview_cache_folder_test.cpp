@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +68,9 @@ TEST_F(PreviewCacheFolderTest, PruningKeepsTheAgeAndSizeLimitsExactly) {
       {"hidden files are never counted or removed",
        {{".hidden", kLimit + 1, seconds(999'999)}, {"x", 1, seconds(1)}},
        {}},
+      {"the backup tag is never counted or removed",
+       {{"CACHEDIR.TAG", kLimit + 1, seconds(999'999)}, {"x", 1, seconds(1)}},
+       {}},
       {"files inside subfolders are never removed", {{"sub/old", 1, seconds(999'999)}}, {}},
   };
   for (const Case& c : cases) {
@@ -103,7 +108,7 @@ TEST_F(PreviewCacheFolderTest, PruningNeverLeavesItsOwnFolder) {
   EXPECT_TRUE(QFileInfo::exists(precious));
 }
 
-TEST_F(PreviewCacheFolderTest, FilesArePrivateAndTheParentIsTaggedForBackupTools) {
+TEST_F(PreviewCacheFolderTest, FilesArePrivateAndTheFolderIsTaggedForBackupTools) {
   const auto text = folder.writeFile(QStringLiteral("A.txt"), "hello", kNow);
   ASSERT_TRUE(text);
   const QString source = temp.write(QStringLiteral("report.pdf"), "%PDF-1.4 bytes");
@@ -116,11 +121,97 @@ TEST_F(PreviewCacheFolderTest, FilesArePrivateAndTheParentIsTaggedForBackupTools
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.readAll(), QByteArray("%PDF-1.4 bytes"));
   EXPECT_EQ(QFileInfo(*copy).lastModified().toUTC(), kNow);
-  QFile tag(temp.file(QStringLiteral("CACHEDIR.TAG")));
+  // The tag marks the folder itself: its parent may be the system's temporary folder.
+  QFile tag(folder.filePath(QStringLiteral("CACHEDIR.TAG")));
   ASSERT_TRUE(tag.open(QIODevice::ReadOnly));
   EXPECT_TRUE(tag.readAll().startsWith("Signature: 8a477f597d28d172789f06886806bc55"));
-  // Only the files themselves are in the folder: no temporary was left behind.
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("CACHEDIR.TAG"))));
+  // Only the files themselves and the tag are in the folder: no temporary was left behind.
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// The folder may sit where every user can write (the system's temporary folder), so one found
+// in place is used only when it is already this user's private folder: never made private
+// after the fact, never followed through a link. A refused folder gets nothing written,
+// offers nothing it holds and is not pruned.
+TEST_F(PreviewCacheFolderTest, AFolderFoundInPlaceIsUsedOnlyWhenItIsTheUsersPrivateOne) {
+  test::TempDir elsewhere;
+  ASSERT_TRUE(QFile::setPermissions(
+      elsewhere.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  struct Case {
+    const char* what;
+    std::function<void(const QString& path)> make; // none: nothing is there
+    bool used;
+  };
+  const auto folderOfMode = [](mode_t mode) {
+    return [mode](const QString& path) {
+      ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"nothing there: made private", {}, true},
+      {"the user's private folder", folderOfMode(0700), true},
+      {"open to everyone", folderOfMode(0777), false},
+      {"readable by others", folderOfMode(0755), false},
+      {"others may enter", folderOfMode(0701), false},
+      {"the group may write", folderOfMode(0730), false},
+      {"a link to a private folder",
+       [&](const QString& path) { ASSERT_TRUE(QFile::link(elsewhere.path(), path)); }, false},
+      {"a file", [](const QString& path) { ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)); },
+       false},
+  };
+  const QString planted = QStringLiteral("file-ab.pdf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir parent;
+    const PreviewCacheFolder found(parent.file(QLatin1String(PreviewCacheFolder::kFolderName)));
+    if (c.make) c.make(found.path());
+    // A year-old file put there first (through the link, into the folder it names).
+    const bool isFolder = QFileInfo(found.path()).isDir();
+    if (isFolder) {
+      QFile file(found.filePath(planted));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("planted");
+      file.close();
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(kNow.addYears(-1), QFileDevice::FileModificationTime));
+    }
+    const mode_t modeBefore = modeOf(found.path());
+
+    EXPECT_EQ(found.prepare(), c.used);
+    EXPECT_EQ(found.isPrivate(), c.used);
+    EXPECT_EQ(found.writeFile(QStringLiteral("A.txt"), "hello", kNow).has_value(), c.used);
+    EXPECT_EQ(QFileInfo::exists(found.filePath(QStringLiteral("CACHEDIR.TAG"))), c.used);
+    EXPECT_FALSE(QFileInfo::exists(parent.file(QStringLiteral("CACHEDIR.TAG"))));
+    if (!c.used) {
+      EXPECT_EQ(modeOf(found.path()), modeBefore) << "left as it was found";
+      EXPECT_FALSE(found.hasRegularFile(planted));
+      found.prune(kNow);
+      EXPECT_EQ(QFileInfo::exists(found.filePath(planted)), isFolder);
+    }
+    // Nothing was written through the link.
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              QFileInfo(found.path()).isSymLink() ? QStringList{planted} : QStringList{});
+    QFile::remove(elsewhere.file(planted));
+  }
+}
+
+TEST(PreviewCacheFolderRule, OnlyAFolderOfTheUsersOwnWithNoAccessForOthersIsPrivate) {
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    bool isPrivate;
+  };
+  constexpr uid_t kUser = 1000;
+  for (const Case& c : {Case{S_IFDIR | 0700, kUser, true}, Case{S_IFDIR | 0500, kUser, true},
+                        Case{S_IFDIR | 0700, 1001, false}, Case{S_IFDIR | 0700, 0, false},
+                        Case{S_IFDIR | 0710, kUser, false}, Case{S_IFDIR | 0702, kUser, false},
+                        Case{S_IFDIR | 01777, kUser, false}, Case{S_IFLNK | 0700, kUser, false},
+                        Case{S_IFREG | 0600, kUser, false}}) {
+    EXPECT_EQ(PreviewCacheFolder::isPrivateFolder(c.mode, c.owner, kUser), c.isPrivate)
+        << std::oct << c.mode << " owner " << std::dec << c.owner;
+  }
 }
 
 TEST_F(PreviewCacheFolderTest, OnlyRegularFilesUpToTheLimitAreCopied) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace olvu {
 namespace {
@@ -132,7 +133,9 @@ TEST_F(QuickLookPreviewMaterializerTest, WhatIsNotCopiedIsShownInPlaceAndNotReme
     EXPECT_EQ(preview(file, &atOnce), QUrl::fromLocalFile(path));
     EXPECT_FALSE(atOnce);
   }
-  EXPECT_TRUE(QDir(materializer.cacheDirectory()).entryList(QDir::Files).isEmpty());
+  // No copy was made: the folder holds its backup tag alone.
+  EXPECT_EQ(QDir(materializer.cacheDirectory()).entryList(QDir::Files),
+            QStringList{QStringLiteral("CACHEDIR.TAG")});
 }
 
 TEST_F(QuickLookPreviewMaterializerTest, ADeletedItemTakesItsOwnFilesButNotSharedCopies) {
@@ -218,6 +221,27 @@ TEST_F(QuickLookPreviewMaterializerTest, PrimingCopiesOnlyQualifyingFilesAndRefr
   FakePasteboard pasteboard;
   EXPECT_FALSE(QuickLookPreviewMaterializer::primeFilePreviewCacheFromPasteboardIfPossible(
       pasteboard, QStringLiteral("photo.jpg"), hash));
+}
+
+// Without a usable cache folder the previews go to the system's temporary folder, which every
+// user shares: to a folder named for this user, never to one name all users would meet.
+TEST(QuickLookPreviewMaterializerPlace, WithoutACacheFolderTheTemporaryFolderIsTheUsersOwn) {
+  test::TempDir temporary;
+  const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", temporary.write(QStringLiteral("not-a-folder"), "x").toUtf8());
+  qputenv("TMPDIR", temporary.path().toUtf8());
+  const QString chosen = QuickLookPreviewMaterializer::defaultCacheDirectory();
+  const QString temporaryOne = QuickLookPreviewMaterializer::temporaryCacheDirectory();
+  qputenv("XDG_CACHE_HOME", cacheHome);
+  qunsetenv("TMPDIR");
+
+  const QString own =
+      temporary.path() + QStringLiteral("/olvu-quicklook-preview-") + QString::number(::geteuid());
+  EXPECT_EQ(chosen, own);
+  EXPECT_EQ(temporaryOne, own);
+  EXPECT_TRUE(PreviewCacheFolder(chosen).prepare());
+  EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/CACHEDIR.TAG")));
+  EXPECT_FALSE(QFileInfo::exists(temporary.file(QStringLiteral("CACHEDIR.TAG"))));
 }
 
 } // namespace

@@ -479,7 +479,8 @@ void QuickPasteImagePreviewView::refreshText() {
   if (large) {
     // The document of a text shown before goes (freed on a worker).
     textView_->showText(QUuid(), QString(), std::nullopt, textSize());
-    QFont font = largeTextView_->font();
+    // Monospaced at the preview's size, as every other text view of the pane.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(textSize());
     if (largeTextView_->font() != font) largeTextView_->setFont(font);
     largeTextView_->showText(item.id, text, &services_.pool);
@@ -596,7 +597,7 @@ void QuickPasteImagePreviewView::fillEditor(const QString& text) {
   BackgroundTextDocument::adopt(*editor_, editorDocument_, nullptr, &services_.pool);
   services_.pool.submit(
       [text, font = editor_->font(), option = editor_->document()->defaultTextOption()] {
-        return BackgroundTextDocument::prepare(text, font, option);
+        return BackgroundTextDocument::prepareForEditing(text, font, option);
       },
       this,
       [this, generation, focusAtEnd](BackgroundTextDocument::Prepared prepared) {

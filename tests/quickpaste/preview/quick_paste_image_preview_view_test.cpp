@@ -4,6 +4,7 @@
 #include "foundation/manual_clock.h"
 #include "foundation/worker_pool.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "quickpaste/preview/background_text_document.h"
 #include "quickpaste/preview/folder_preview_view.h"
 #include "quickpaste/preview/large_preview_text_view.h"
 #include "quickpaste/preview/link_preview_card.h"
@@ -27,6 +28,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,6 +191,10 @@ TEST_F(PreviewPane, LongTextIsEditedOnceItsDocumentIsIn) {
            view.editor()->document()->characterCount() > 1;
   }));
   EXPECT_EQ(view.editor()->toPlainText(), text);
+  // The editor keeps a layout per block: lines are grouped into blocks, not one block a line.
+  const qsizetype lines = text.count(QLatin1Char('\n'));
+  EXPECT_LE(view.editor()->document()->blockCount(),
+            lines / BackgroundTextDocument::kGroupLines + 2);
   clock_.advance(5s);
   EXPECT_TRUE(saves_.isEmpty()); // the document's arrival is no edit
   QTest::keyClicks(view.editor(), QStringLiteral("!"));
@@ -214,6 +220,8 @@ TEST_F(PreviewPane, AHugeTextShowsLoadingAtOnceAndIsReadWithoutADocument) {
   EXPECT_FALSE(view.textView()->isVisible());
   EXPECT_TRUE(view.largeTextView()->text().isSharedWith(text));
   EXPECT_LT(view.textView()->document()->characterCount(), 2) << "no document of the text";
+  EXPECT_EQ(view.largeTextView()->font(), view.textView()->font()) << "monospaced as the others";
+  EXPECT_TRUE(QFontInfo(view.largeTextView()->font()).fixedPitch());
 
   // A short text goes back to the document view, and the large one lets its text go.
   showItem(item(ClipboardContentType::Text, QStringLiteral("short")));
