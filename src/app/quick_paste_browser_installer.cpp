@@ -207,7 +207,7 @@ OCRResultWindow::Host QuickPasteBrowserInstallation::ocrHost(AppModel& model) {
     return copyOCRTextToClipboardAndStore(model, text);
   };
   ocr.locale = [&model] { return model.interfaceLocale(); };
-  ocr.closedByKey = [&model] {
+  ocr.closed = [&model] {
     if (QuickPastePanelFlows* flows = model.quickPasteData().panelFlows())
       flows->returnKeyboardToPanel();
   };

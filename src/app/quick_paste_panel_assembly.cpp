@@ -397,6 +397,10 @@ QuickPastePanelView* QuickPastePanelAssembly::view() const {
   return controller ? MainQuickPastePanel::view(*controller) : nullptr;
 }
 
+QuickPasteCardGrid* QuickPastePanelAssembly::cardGrid() const {
+  return grid_;
+}
+
 void QuickPastePanelAssembly::togglePanel(quint32 pressServerTime) {
   refreshAppearance(); // the desktop may have switched light and dark since
   if (QuickPastePanelFlows* flows = data_ ? data_->panelFlows() : nullptr)

@@ -70,6 +70,8 @@ public:
   // The panel's window and view once built.
   QuickPastePanelWindowController* windowController() const;
   QuickPastePanelView* view() const;
+  // The card grid in the panel's slot, once built.
+  QuickPasteCardGrid* cardGrid() const;
 
   // The share menu of an item at the pointer; a missing image or file says so instead.
   void showSharePicker(const ClipboardItem& item) { sharePicker_->showSharePicker(item); }

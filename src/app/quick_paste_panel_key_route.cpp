@@ -12,6 +12,7 @@
 #include "model/quick_paste_search_mode.h"
 #include "preview/system_quick_look_controller.h"
 #include "quickpaste/assembly/quick_paste_top_bar_installation.h"
+#include "quickpaste/cards/quick_paste_card_grid.h"
 #include "quickpaste/data/quick_paste_deletion_undo.h"
 #include "quickpaste/data/quick_paste_fullscreen_browser_flow.h"
 #include "quickpaste/data/quick_paste_image_preview_panel_controller.h"
@@ -73,6 +74,9 @@ QuickPasteKeyMapState QuickPastePanelKeyRoute::keyMapState() const {
   QuickPasteKeyMapState s;
   s.lockArmed = m.quickPasteLockArmed();
   s.showsQuitConfirmation = flow.quickPasteShowsQuitConfirmation();
+  s.showsProtectedDeletionConfirmation =
+      panel_.cardGrid() &&
+      panel_.cardGrid()->deletion().protectedDeletionConfirmation().has_value();
   s.fullscreenBrowserVisible = m.quickPaste().fullscreenBrowserVisible();
   s.showsLockOverlay = m.quickPasteShowsLockOverlay();
   s.showsLaunchAtLoginPrompt =
@@ -157,6 +161,13 @@ QuickPastePanelKeyRoute::performPanelKey(const QuickPasteKeyDecision& decision) 
     return true;
   case Action::ConfirmQuit:
     if (QuickPastePanelFlows* flows = data.panelFlows()) flows->confirmQuickPasteQuit();
+    return true;
+  case Action::CancelProtectedDeletion:
+    if (QuickPasteCardGrid* grid = panel_.cardGrid())
+      grid->deletion().cancelProtectedDeletionConfirmation();
+    return true;
+  case Action::ConfirmProtectedDeletion:
+    if (QuickPasteCardGrid* grid = panel_.cardGrid()) grid->deletion().confirmProtectedDeletion();
     return true;
   case Action::HidePanel:
   case Action::HidePanelLockedEscape:

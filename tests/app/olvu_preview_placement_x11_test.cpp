@@ -136,10 +136,28 @@ QByteArray wordsPng() {
   return bytes;
 }
 
+// The pointer moved to `to` as a mouse moves, in steps from where it is, and clicked there.
+void glideAndClick(const QPoint& to) {
+  const QStringList at = runTool("xdotool", {"getmouselocation", "--shell"}).split(u'\n');
+  QPoint from;
+  for (const QString& line : at) {
+    if (line.startsWith(QLatin1String("X="))) from.setX(line.mid(2).toInt());
+    if (line.startsWith(QLatin1String("Y="))) from.setY(line.mid(2).toInt());
+  }
+  constexpr int kSteps = 12;
+  for (int step = 1; step <= kSteps; ++step) {
+    const QPoint p = from + (to - from) * step / kSteps;
+    runTool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())});
+    QThread::msleep(15);
+  }
+  QThread::msleep(150);
+  runTool("xdotool", {"click", "1"});
+}
+
 // Ctrl+O on a picture's card opens its recognised text just above the panel, over the panel's
-// width; Escape closes that window alone, and the panel has the keyboard again (nothing typed
-// next reaches the window behind).
-TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeClosesItAlone) {
+// width; Escape, and a click on its close button, close that window alone, and the panel has
+// the keyboard again (nothing typed next reaches the window behind).
+TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndClosesAloneToThePanel) {
   QProcess olvu;
   test::PasteTargetProcess target;
   ASSERT_TRUE(startBehindTarget(olvu, target));
@@ -158,31 +176,40 @@ TEST_F(OlvuPreviewPlacementTest, RecognisedTextOpensAboveThePanelAndEscapeCloses
   ASSERT_FALSE(panel.isEmpty()) << "the panel did not show: " << describeWindows(olvu);
   const QString panelId = panelWindowOf(olvu);
 
-  runTool("xdotool", {"key", "ctrl+o"});
-  QString ocrId;
-  ASSERT_TRUE(waitFor([&] {
-    const auto others = otherWindows(olvu, panelId);
-    if (others.isEmpty()) return false;
-    ocrId = others.first().first;
-    return activeWindow() == ocrId;
-  })) << "no recognised text with the keyboard";
-  QThread::msleep(500);
-  const QRect frame = windowGeometry(ocrId);
-  SCOPED_TRACE(describeWindows(olvu));
-  EXPECT_LE(frame.bottom(), panel.top()) << frame.x() << "," << frame.y();
-  EXPECT_GE(frame.bottom(), panel.top() - 60) << frame.x() << "," << frame.y();
-  EXPECT_GE(frame.left(), panel.left()) << frame.x() << "," << frame.y();
-  EXPECT_LE(frame.right(), panel.right()) << frame.x() << "," << frame.y();
+  for (const bool closeButton : {false, true}) {
+    SCOPED_TRACE(closeButton ? "its close button" : "Escape");
+    runTool("xdotool", {"key", "ctrl+o"});
+    QString ocrId;
+    ASSERT_TRUE(waitFor([&] {
+      const auto others = otherWindows(olvu, panelId);
+      if (others.isEmpty()) return false;
+      ocrId = others.first().first;
+      return activeWindow() == ocrId;
+    })) << "no recognised text with the keyboard";
+    QThread::msleep(500);
+    const QRect frame = windowGeometry(ocrId);
+    SCOPED_TRACE(describeWindows(olvu));
+    EXPECT_LE(frame.bottom(), panel.top()) << frame.x() << "," << frame.y();
+    EXPECT_GE(frame.bottom(), panel.top() - 60) << frame.x() << "," << frame.y();
+    EXPECT_GE(frame.left(), panel.left()) << frame.x() << "," << frame.y();
+    EXPECT_LE(frame.right(), panel.right()) << frame.x() << "," << frame.y();
 
-  const qsizetype keysBefore = target.report().value("keys").toArray().size();
-  runTool("xdotool", {"key", "Escape"});
-  ASSERT_TRUE(waitFor([&] { return otherWindows(olvu, panelId).isEmpty(); }));
-  EXPECT_TRUE(waitFor([&] { return activeWindow() == panelId; }))
-      << "the keyboard went to " << activeWindow().toStdString();
-  EXPECT_EQ(panelWindowOf(olvu), panelId) << "Escape hid the panel too";
-  runTool("xdotool", {"type", "--delay", "30", "zq"});
-  QThread::msleep(500);
-  EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
+    const qsizetype keysBefore = target.report().value("keys").toArray().size();
+    if (closeButton)
+      glideAndClick(frame.topLeft() + QPoint(16 + 12, 15)); // the header's first button
+    else
+      runTool("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return otherWindows(olvu, panelId).isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == panelId; }))
+        << "the keyboard went to " << activeWindow().toStdString();
+    EXPECT_EQ(panelWindowOf(olvu), panelId) << "the panel went too";
+    runTool("xdotool", {"type", "--delay", "30", "zq"});
+    QThread::msleep(500);
+    EXPECT_EQ(target.report().value("keys").toArray().size(), keysBefore);
+    // What was typed went to the panel's search: taken back, the picture's card shows again.
+    runTool("xdotool", {"key", "--delay", "60", "BackSpace", "BackSpace"});
+    QThread::msleep(800);
+  }
   stop(olvu);
 }
 

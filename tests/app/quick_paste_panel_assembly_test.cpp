@@ -509,18 +509,32 @@ TEST(QuickPastePanelAssemblyTest, TheDeleteKeyGoesThroughTheCardsUndoWindow) {
   }
 }
 
-// A favourite asks on the panel's own card before its deletion starts; the card's buttons
-// answer the cards' question, and a panel going down leaves the item.
+// A favourite asks on the panel's own card before its deletion starts; the card's buttons and
+// its keys (Return or Enter yes, Escape no) answer the cards' question, every other key leaves
+// it open, no key reaches the cards under it (Return pastes nothing), and a panel going down
+// leaves the item.
 TEST(QuickPastePanelAssemblyTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
-  enum class Answer { Confirm, Cancel, HidePanel };
+  enum class Answer { Confirm, Cancel, HidePanel, Keys };
   const struct Row {
     const char* name;
     Answer answer;
+    std::vector<HotKeyEvent> keys;
     bool deletionStarts;
+    bool stillAsks;
   } rows[] = {
-      {"confirmed", Answer::Confirm, true},
-      {"cancelled", Answer::Cancel, false},
-      {"left open as the panel hides", Answer::HidePanel, false},
+      {"confirmed", Answer::Confirm, {}, true, false},
+      {"cancelled", Answer::Cancel, {}, false, false},
+      {"left open as the panel hides", Answer::HidePanel, {}, false, false},
+      {"Return confirms", Answer::Keys, {key(Key::kReturn)}, true, false},
+      {"keypad Enter confirms", Answer::Keys, {key(Key::kKeypadEnter)}, true, false},
+      {"Escape cancels", Answer::Keys, {key(Key::kEscape)}, false, false},
+      {"arrows, letters, Option+1 and Ctrl+Backspace again do nothing",
+       Answer::Keys,
+       {key(Key::kRightArrow), key(0, 0, QStringLiteral("a")),
+        key(18, ShortcutModifierFlag::kOption, QStringLiteral("1")),
+        key(Key::kDelete, ShortcutModifierFlag::kCommand)},
+       false,
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -536,6 +550,7 @@ TEST(QuickPastePanelAssemblyTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
     EXPECT_TRUE(view->state().showsProtectedDeletionConfirmation);
     EXPECT_FALSE(view->protectedDeletionCard()->isHidden());
     EXPECT_FALSE(grid->deletion().pendingDeletion());
+    const qsizetype writes = p.h.pasteboard.writes().size();
     switch (row.answer) {
     case Answer::Confirm:
       view->protectedDeletionCard()->confirmButton()->click();
@@ -547,9 +562,18 @@ TEST(QuickPastePanelAssemblyTest, AFavouritesDeletionIsAskedOnThePanelsCard) {
       p.model->quickPastePanel().hidePanel(QStringLiteral("unspecified"));
       p.h.settle();
       break;
+    case Answer::Keys:
+      for (const HotKeyEvent& event : row.keys)
+        EXPECT_TRUE(p.model->quickPastePanel().handlePanelKeyEvent(event)) << event.keyCode;
+      // A card's paste reads its item off the GUI thread first.
+      p.model->quickPasteData().pageReader()->waitForIdle();
+      p.h.settle();
+      EXPECT_EQ(p.h.pasteboard.writes().size(), writes) << "a key pasted a card";
+      EXPECT_TRUE(p.model->quickPaste().panelShown());
+      break;
     }
-    EXPECT_FALSE(view->state().showsProtectedDeletionConfirmation);
-    EXPECT_TRUE(view->protectedDeletionCard()->isHidden());
+    EXPECT_EQ(view->state().showsProtectedDeletionConfirmation, row.stillAsks);
+    EXPECT_EQ(view->protectedDeletionCard()->isHidden(), !row.stillAsks);
     EXPECT_EQ(grid->deletion().pendingDeletion().has_value(), row.deletionStarts);
   }
 }

@@ -25,8 +25,7 @@ OCRResultWindow::OCRResultWindow(Screens& screens, Clock& clock, PanelWindowSyst
   WindowRole::setKeepsOwnKeys(*panel_);
   panel_->keyHandler = [this](QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Escape) return false;
-    hide();
-    if (host_.closedByKey) host_.closedByKey();
+    closeByUser();
     return true;
   };
 }
@@ -59,7 +58,7 @@ void OCRResultWindow::configureContent(const OCRResultPanelContent& content) {
   auto* view = new OCRResultPanelView(
       content.ocrText.value_or(QString()), {content.title, content.emptyStateTitle},
       [copy](const QString& text) { return copy && copy(text); }, &toast_, locale);
-  view->onClose = [this] { hide(); };
+  view->onClose = [this] { closeByUser(); };
   OCRResultPanelAppearance appearance =
       host_.appearance ? host_.appearance() : OCRResultPanelAppearance{};
   appearance.cornerRadii = QuickPastePreviewPanelCornerRadii::uniform(kCornerRadius);
@@ -85,6 +84,11 @@ void OCRResultWindow::presentPanelNow() {
 void OCRResultWindow::hide() {
   content_.ocrText.reset();
   panel_->hide();
+}
+
+void OCRResultWindow::closeByUser() {
+  hide();
+  if (host_.closed) host_.closed();
 }
 
 } // namespace olvu

@@ -19,8 +19,9 @@ class Screens;
 
 // The window of recognised text: a keyable panel with corners of radius 20, kept above other
 // windows, that takes the keyboard when presented (through the window manager's activation:
-// Linux has no accessory mode to leave). Its keys are its own: Escape closes it alone and
-// hands the keyboard back (`Host::closedByKey`). GUI thread.
+// Linux has no accessory mode to leave). Its keys are its own: Escape closes it alone. Closed
+// by Escape or by its close button it hands the keyboard back (`Host::closed`); a hide the
+// panel's flows ask for does not. GUI thread.
 class OCRResultWindow final : public QObject, public OCRResultPanelController {
   Q_OBJECT
 public:
@@ -33,8 +34,9 @@ public:
     // The palette's look of the moment (scheme, tint, accent, opacity); the corners are the
     // window's.
     std::function<OCRResultPanelAppearance()> appearance;
-    // Escape closed the window: the keyboard goes back to the QuickPaste panel.
-    std::function<void()> closedByKey;
+    // The user closed the window (Escape or its close button): the keyboard goes back to the
+    // QuickPaste panel, which stays up under it.
+    std::function<void()> closed;
   };
 
   OCRResultWindow(Screens& screens, Clock& clock, PanelWindowSystem& windows, Host host);
@@ -56,6 +58,9 @@ public:
   void hide() override;
 
 private:
+  // Closed by the user: hidden, and the keyboard handed back.
+  void closeByUser();
+
   std::unique_ptr<KeyablePanel> panel_;
   QuickPasteRoundedWindowFrame* frame_;
   Screens& screens_;

@@ -126,6 +126,14 @@ QuickPasteKeyDecision optionDigit(const HotKeyEvent& event, const QuickPasteKeyM
   return decision;
 }
 
+// A question over the panel holds the keyboard: Escape answers no, Return (or Enter) yes, and
+// every other key does nothing.
+QuickPasteKeyDecision question(const HotKeyEvent& event, Action no, Action yes) {
+  if (event.isKeyDown && event.keyCode == Key::kEscape) return consumed(no);
+  if (event.isKeyDown && isReturn(event.keyCode)) return consumed(yes);
+  return consumed();
+}
+
 // The lock shortcut, then the prompts, the browser and the lock overlay, which hold the
 // keyboard (1-4).
 std::optional<QuickPasteKeyDecision> heldKeyboard(const HotKeyEvent& event,
@@ -137,11 +145,12 @@ std::optional<QuickPasteKeyDecision> heldKeyboard(const HotKeyEvent& event,
   if (down && code == kKeyL && modifiers == (Flag::kCommand | Flag::kShift))
     return consumed(s.lockArmed ? Action::None : Action::ArmLock);
   // 2-4: prompts, the browser and the lock overlay hold the keyboard.
-  if (s.showsQuitConfirmation) {
-    if (down && code == Key::kEscape) return consumed(Action::CloseQuitConfirmation);
-    if (down && isReturn(code)) return consumed(Action::ConfirmQuit);
-    return consumed();
-  }
+  if (s.showsQuitConfirmation)
+    return question(event, Action::CloseQuitConfirmation, Action::ConfirmQuit);
+  // The protected-deletion question holds it the same way: its Return must never reach the
+  // cards under it, where it would paste the very item being deleted.
+  if (s.showsProtectedDeletionConfirmation)
+    return question(event, Action::CancelProtectedDeletion, Action::ConfirmProtectedDeletion);
   if (s.fullscreenBrowserVisible)
     return consumed(down && code == Key::kEscape ? Action::HideFullscreenBrowser : Action::None);
   if (s.showsLockOverlay)

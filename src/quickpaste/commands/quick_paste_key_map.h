@@ -16,6 +16,8 @@ namespace olvu {
 struct QuickPasteKeyMapState {
   bool lockArmed = false;
   bool showsQuitConfirmation = false;
+  // The question before a favourite or categorised item is deleted covers the cards.
+  bool showsProtectedDeletionConfirmation = false;
   bool fullscreenBrowserVisible = false;
   bool showsLockOverlay = false;
   // The launch-at-login invitation covers the cards.
@@ -65,6 +67,8 @@ enum class QuickPasteKeyAction {
   ArmLock,
   CloseQuitConfirmation,
   ConfirmQuit,
+  CancelProtectedDeletion,
+  ConfirmProtectedDeletion,
   HideFullscreenBrowser,
   HidePanelLockedEscape,
   DismissLaunchAtLoginPrompt,

@@ -1,5 +1,6 @@
-// The recognised-text window on an X display: clicking its close button closes it, and each
-// copy button, clicked as a user clicks, copies and shows "已复制到剪贴板" at its top.
+// The recognised-text window on an X display: clicking its close button closes it and hands
+// the keyboard back to the panel, as Escape does; each copy button, clicked as a user clicks,
+// copies and shows "已复制到剪贴板" at its top.
 #include "foundation/app_localization.h"
 #include "foundation/manual_clock.h"
 #include "platform/fake/fake_panel_window_system.h"
@@ -39,6 +40,7 @@ TEST(OCRResultWindowX11, CloseClosesAndEachCopyConfirmsItself) {
                                    QRectF(0, 0, 1280, 800), 1, true}});
   FakePanelWindowSystem windows;
   QStringList copies;
+  int closes = 0;
   OCRResultWindow window(screens, clock, windows,
                          {.copyText =
                               [&](const QString& text) {
@@ -46,7 +48,8 @@ TEST(OCRResultWindowX11, CloseClosesAndEachCopyConfirmsItself) {
                                 return true;
                               },
                           .locale = [] { return QLocale(QLocale::Chinese, QLocale::China); },
-                          .appearance = {}});
+                          .appearance = {},
+                          .closed = [&] { ++closes; }});
   for (int round = 1; round <= 2; ++round) {
     window.configureContent({.ocrText = QStringLiteral("扫描 结果 ok"),
                              .title = QStringLiteral("OCR 识别结果"),
@@ -82,6 +85,7 @@ TEST(OCRResultWindowX11, CloseClosesAndEachCopyConfirmsItself) {
 
     clickAt(centreOf(*view->findChild<QAbstractButton*>(QStringLiteral("close"))));
     ASSERT_TRUE(test::waitUntil([&] { return !window.isVisible(); })) << round;
+    EXPECT_EQ(closes, round) << "the keyboard was not handed back";
   }
 }
 

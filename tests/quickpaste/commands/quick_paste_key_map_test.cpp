@@ -58,6 +58,38 @@ TEST(QuickPasteKeyMapTest, EachRowOfTheMap) {
        d(A::ConfirmQuit, C::Consumed)},
       {"2c other keys swallowed", down(kLeft), [](State& s) { s.showsQuitConfirmation = true; },
        d(A::None, C::Consumed)},
+      {"deletion question: return confirms, it pastes no card", down(kReturn),
+       [](State& s) {
+         s = withCards(2);
+         s.showsProtectedDeletionConfirmation = true;
+       },
+       d(A::ConfirmProtectedDeletion, C::Consumed)},
+      {"deletion question: enter confirms", down(kEnter),
+       [](State& s) { s.showsProtectedDeletionConfirmation = true; },
+       d(A::ConfirmProtectedDeletion, C::Consumed)},
+      {"deletion question: escape cancels, the panel stays", down(kEscape),
+       [](State& s) { s.showsProtectedDeletionConfirmation = true; },
+       d(A::CancelProtectedDeletion, C::Consumed)},
+      {"deletion question: a second cmd delete deletes nothing more", down(kDelete, F::kCommand),
+       [](State& s) {
+         s = withCards(2);
+         s.showsProtectedDeletionConfirmation = true;
+       },
+       d(A::None, C::Consumed)},
+      {"deletion question: option 1 pastes no card", down(kThree, F::kOption, "3"),
+       [](State& s) {
+         s = withCards(5);
+         s.showsProtectedDeletionConfirmation = true;
+       },
+       d(A::None, C::Consumed)},
+      {"deletion question: return key-up swallowed", up(kReturn),
+       [](State& s) { s.showsProtectedDeletionConfirmation = true; }, d(A::None, C::Consumed)},
+      {"deletion question under the quit prompt: escape closes the quit prompt", down(kEscape),
+       [](State& s) {
+         s.showsQuitConfirmation = true;
+         s.showsProtectedDeletionConfirmation = true;
+       },
+       d(A::CloseQuitConfirmation, C::Consumed)},
       {"3 browser escape", down(kEscape), [](State& s) { s.fullscreenBrowserVisible = true; },
        d(A::HideFullscreenBrowser, C::Consumed)},
       {"4 locked escape", down(kEscape), [](State& s) { s.showsLockOverlay = true; },
