@@ -105,6 +105,19 @@ QRect StackPanelView::headerRect() const {
   return {kPadding, kPadding - 4, width() - 2 * kPadding, kHeaderHeight};
 }
 
+QFont StackPanelView::footerHintFont(const QFont& base, const QString& hint, int width) {
+  QFont font = base;
+  for (int size = 11; size >= 9; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(hint) <= width) return font;
+  }
+  return font;
+}
+
+int StackPanelView::footerHintWidth() const {
+  return footerRect().width() - clearAll_->width() - 8;
+}
+
 QRect StackPanelView::footerRect() const {
   return {kPadding, height() - kPadding - kFooterHeight, width() - 2 * kPadding, kFooterHeight};
 }
@@ -161,14 +174,13 @@ void StackPanelView::paintEvent(QPaintEvent*) {
       QPointF(header.left() + titleMetrics.horizontalAdvance(titleText) + 8, baseline + 0.5),
       counterText());
 
-  QFont hint = font();
-  hint.setPixelSize(11);
-  painter.setFont(hint);
   const QRect footer = footerRect();
   const QRect hintRect = footer.adjusted(0, 0, -clearAll_->width() - 8, 0);
+  const QString hintText = localized("↑/↓ 选择 · Ctrl/回车/双击粘贴");
+  const QFont hint = footerHintFont(font(), hintText, hintRect.width());
+  painter.setFont(hint);
   painter.drawText(hintRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(hint).elidedText(localized("↑/↓ 选择 · Ctrl/回车/双击粘贴"),
-                                                 Qt::ElideRight, hintRect.width()));
+                   QFontMetrics(hint).elidedText(hintText, Qt::ElideRight, hintRect.width()));
 }
 
 void StackPanelView::mousePressEvent(QMouseEvent* event) {

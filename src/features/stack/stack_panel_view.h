@@ -49,6 +49,11 @@ public:
   static constexpr int kCornerRadius = 10;
   static constexpr int kPadding = 16;
   static constexpr int kTopDragStrip = 16;
+  // The footer's key hint in `width`: 11 points, down to 9 where a language's words are
+  // longer, elided only beyond that.
+  static QFont footerHintFont(const QFont& base, const QString& hint, int width);
+  // The width the footer leaves its hint beside the clear-all button.
+  int footerHintWidth() const;
 
   StackPanelView(StackPanelCommands& commands, StackListView::ThumbnailSource thumbnails,
                  Clock& clock, QWidget* parent = nullptr);

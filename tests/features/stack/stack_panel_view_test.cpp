@@ -320,3 +320,28 @@ TEST(StackPanelViewTest, TheSelectionHighlightGlidesToTheNextRow) {
 
 } // namespace
 } // namespace olvu
+
+namespace olvu {
+namespace {
+
+// The footer's key hint reads whole in every interface language: a longer one is drawn a
+// little smaller rather than cut with an ellipsis.
+TEST(StackPanelViewTest, TheKeyHintReadsWholeInEveryLanguage) {
+  PanelFixture f(1);
+  f.commands.show();
+  StackPanelView* view = f.controller.view();
+  for (const AppInterfaceLanguage language :
+       {AppInterfaceLanguage::Chinese, AppInterfaceLanguage::TraditionalChinese,
+        AppInterfaceLanguage::English, AppInterfaceLanguage::Japanese, AppInterfaceLanguage::French,
+        AppInterfaceLanguage::German}) {
+    const QString hint =
+        AppLocalization::string(QStringLiteral("↑/↓ 选择 · Ctrl/回车/双击粘贴"), language);
+    SCOPED_TRACE(hint.toStdString());
+    const int width = view->footerHintWidth();
+    const QFont font = StackPanelView::footerHintFont(view->font(), hint, width);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(hint), width);
+  }
+}
+
+} // namespace
+} // namespace olvu
