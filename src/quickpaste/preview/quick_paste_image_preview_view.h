@@ -112,9 +112,9 @@ public:
   ~QuickPasteImagePreviewView() override;
 
   void setInputs(const QuickPastePreviewInputs& inputs);
-  // An item still being read: the pane shows the loading sign alone until the next
-  // `setInputs`.
-  void showLoading();
+  // An item still being read: the pane shows the loading sign alone, on the glass `dressed`
+  // gives (its item aside), until the next `setInputs`.
+  void showLoading(const QuickPastePreviewInputs& dressed = {});
   bool isAwaitingItem() const { return awaitingItem_; }
   void setLocale(const QLocale& locale);
   void setDark(bool dark);
