@@ -169,7 +169,10 @@ void QuickPastePreviewWindow::showLoading(ClipboardContentType type, const QStri
   editMode_.isEditing.set(false);
   toast_.reset(false);
   view_->setDark(host_.usesDarkTheme && host_.usesDarkTheme());
-  view_->showLoading();
+  // The loading sign stands on the glass the item will have.
+  QuickPastePreviewInputs dressed;
+  if (host_.dressInputs) host_.dressInputs(dressed);
+  view_->showLoading(dressed);
   panel_->setWindowTitle(titleForText(textStart));
   place(QuickPastePreviewWindowSizing::textKind(type, textStart));
   present(transientParent);

@@ -267,8 +267,11 @@ QuickPasteImagePreviewView::dispatch(const ClipboardItem& item) const {
   return Kind::Text;
 }
 
-void QuickPasteImagePreviewView::showLoading() {
-  setInputs({});
+void QuickPasteImagePreviewView::showLoading(const QuickPastePreviewInputs& dressed) {
+  QuickPastePreviewInputs waiting = dressed;
+  waiting.item.reset();
+  waiting.quickLookPreviewURL.reset();
+  setInputs(waiting);
   awaitingItem_ = true;
   refreshLoading();
 }
@@ -282,7 +285,13 @@ void QuickPasteImagePreviewView::setInputs(const QuickPastePreviewInputs& inputs
   if (oldID != newID || (inputs_.item && (inputs_.item->plainText != inputs.item->plainText ||
                                           inputs_.item->contentHash != inputs.item->contentHash)))
     pictureFailed_ = false;
+  // The glass is the pane's own painting: no child's repaint brings a new one to all of it.
+  const bool glassChanged = inputs.panelOpacity != inputs_.panelOpacity ||
+                            inputs.previewTintColor != inputs_.previewTintColor ||
+                            inputs.cornerRadii != inputs_.cornerRadii ||
+                            inputs.glass != inputs_.glass;
   inputs_ = inputs;
+  if (glassChanged) update();
   if (oldID != newID) {
     imageZoomed_ = false;
     syntaxHighlightEnabled_ = false;

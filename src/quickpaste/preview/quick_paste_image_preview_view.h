@@ -114,9 +114,9 @@ public:
   void setInputs(const QuickPastePreviewInputs& inputs);
   // What is shown: the last inputs, their item's text as the last save left it.
   const QuickPastePreviewInputs& inputs() const { return inputs_; }
-  // An item still being read: the pane shows the loading sign alone until the next
-  // `setInputs`.
-  void showLoading();
+  // An item still being read: the pane shows the loading sign alone, on the glass `dressed`
+  // gives (its item aside), until the next `setInputs`.
+  void showLoading(const QuickPastePreviewInputs& dressed = {});
   bool isAwaitingItem() const { return awaitingItem_; }
   void setLocale(const QLocale& locale);
   void setDark(bool dark);

@@ -31,7 +31,9 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -237,6 +239,34 @@ TEST_F(PreviewPane, AHugeTextShowsLoadingAtOnceAndIsReadWithoutADocument) {
   EXPECT_FALSE(view.loadingOverlay()->isHidden());
   ASSERT_TRUE(test::waitUntil([&] { return !view.editor()->isReadOnly(); }));
   EXPECT_TRUE(view.loadingOverlay()->isHidden());
+}
+
+// The pane paints its glass itself: when the glass changes (the item comes after the loading
+// sign with the palette's tint) all of it is painted again, not only where the header's
+// children changed.
+TEST_F(PreviewPane, NewGlassPaintsTheWholePaneAgain) {
+  struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } painted;
+  QuickPasteImagePreviewView& view = pane();
+  view.showLoading();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QCoreApplication::processEvents();
+  view.installEventFilter(&painted);
+  QuickPastePreviewInputs inputs;
+  inputs.item = item(ClipboardContentType::Text, QStringLiteral("hello"));
+  inputs.previewTintColor = QColor(0xD0, 0xD4, 0xDA);
+  inputs.panelOpacity = 100;
+  view.setInputs(inputs);
+  // The glass shows around the content: the header and the footer.
+  const QRegion glass =
+      QRegion(view.rect()) - QRegion(view.loadingOverlay()->parentWidget()->geometry());
+  EXPECT_TRUE(test::waitUntil([&] { return (glass - painted.region).isEmpty(); }))
+      << "not painted again: " << (glass - painted.region).rectCount() << " rectangles";
 }
 
 TEST_F(PreviewPane, HighlightedCodeCopiesPlainTextAndKeepsItsSelection) {
