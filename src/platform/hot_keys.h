@@ -33,8 +33,10 @@ Q_SIGNALS:
   // Also for a grab that was held and is lost when the keymap changed.
   void grabFailed(quint32 id, olvu::HotKeyGrabFailure reason);
   // `serverTime`: the display server's time of the press (0 when it has none), which an
-  // activation request that follows the press carries.
-  void pressed(quint32 id, quint32 serverTime);
+  // activation request that follows the press carries. `againAfterLetGo`: when the keys of
+  // the same combination's press were all let go just before this press's keys went down,
+  // how long after (ms, by the server's times); -1 otherwise or when the backend cannot tell.
+  void pressed(quint32 id, quint32 serverTime, qint32 againAfterLetGo);
 };
 
 } // namespace olvu

@@ -275,5 +275,52 @@ TEST_F(OlvuGlobalKeysTest, ADoublePressOfThePasteKeyLeavesThePanelUp) {
   stop(olvu);
 }
 
+// The whole paste key pressed twice as a quick hand does, modifiers and all let go between
+// and down again 0.1 to 0.25 s later, while the program runs on: the panel comes and stays
+// up, the first time and when the panel was built before, with the window in front behind it.
+// A busy machine can hold the X server up between the two, so that it stamps them further
+// apart than 0.25 s: then they are two presses, and such a round does not count.
+TEST_F(OlvuGlobalKeysTest, TheWholePasteKeyPressedTwiceQuicklyLeavesThePanelUp) {
+  QProcess olvu;
+  test::PasteTargetProcess target;
+  ASSERT_TRUE(startBehindTarget(olvu, target));
+  ASSERT_TRUE(copyEachStored({QString::fromLatin1(kCardText)}));
+  test::OtherClient keyboard;
+  constexpr int kDoublePressMs = 250;
+  const int gapsMs[] = {100, 150, 200, 250, 150, 100};
+  int doublePresses = 0;
+  QStringList gaps;
+  for (int round = 0; doublePresses < 6; ++round) {
+    ASSERT_LT(round, 12) << "the X server stamped the keys of " << round - doublePresses
+                         << " double presses up for more than 0.25 s: "
+                         << gaps.join(u' ').toStdString();
+    SCOPED_TRACE(round);
+    QThread::msleep(400);
+    const int up = keyboard.doublePress({XK_Super_L, XK_Shift_L}, XK_v, gapsMs[doublePresses]);
+    ASSERT_GE(up, 0) << "the X server did not report every key";
+    gaps << QString::number(up);
+    SCOPED_TRACE(testing::Message() << "keys up for " << up << " ms by the X server");
+    if (up > kDoublePressMs) {
+      QThread::msleep(round == 0 ? 15000 : 2000);
+      if (find(olvu, isPanel).has_value()) runTool("xdotool", {"key", "Escape"});
+      ASSERT_TRUE(expectShown(olvu, isPanel, false));
+      ASSERT_TRUE(activate(target.window));
+      continue;
+    }
+    // The first showing builds the panel: beside busy loops this build takes over 8 s for it.
+    ASSERT_TRUE(expectShown(olvu, isPanel, true, false, std::chrono::seconds(round == 0 ? 30 : 8)))
+        << "no panel after a double press";
+    // Still up once the program had its time with both presses.
+    QThread::msleep(800);
+    ASSERT_TRUE(find(olvu, isPanel).has_value()) << "the second press hid the panel";
+    press("super+shift+v");
+    ASSERT_TRUE(expectShown(olvu, isPanel, false)) << "a single press leaves the panel up";
+    ASSERT_TRUE(activate(target.window));
+    ++doublePresses;
+  }
+  RecordProperty("keysUpMs", gaps.join(u' ').toStdString());
+  stop(olvu);
+}
+
 } // namespace
 } // namespace olvu

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -78,22 +79,43 @@ public:
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
       fake(XCB_KEY_RELEASE, *it, 0);
     xcb_flush(x11_.get());
-    std::vector<xcb_timestamp_t> presses;
     const xcb_keycode_t tapped = keycode(key);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (presses.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-      xcb_generic_event_t* event = xcb_poll_for_event(x11_.get());
-      if (!event) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
-      if ((event->response_type & 0x7f) == XCB_GE_GENERIC && raw->extension == inputOpcode_ &&
-          raw->event_type == XCB_INPUT_RAW_KEY_PRESS && raw->detail == tapped)
-        presses.push_back(raw->time);
-      std::free(event);
-    }
+    const std::vector<xcb_timestamp_t> presses =
+        rawKeyTimes(2, [&](const xcb_input_raw_key_press_event_t& raw) {
+          return raw.event_type == XCB_INPUT_RAW_KEY_PRESS && raw.detail == tapped;
+        });
     return presses.size() < 2 ? -1 : int(qint32(presses[1] - presses[0]));
+  }
+  // Presses the whole combination twice as a quick hand does, every key let go between: the
+  // modifiers and the key go down 20 ms apart and come up 20 ms apart, and the second round
+  // begins `gapMs` after the last key of the first came up. The server waits out each gap
+  // itself. Returns how long the keys were all up between the two, by the server's times of
+  // its raw key events (ms), or -1 when they did not all come in 10 s.
+  int doublePress(const std::vector<xcb_keysym_t>& modifiers, xcb_keysym_t key, int gapMs) {
+    watchRawKeyPresses();
+    while (xcb_generic_event_t* stale = xcb_poll_for_event(x11_.get()))
+      std::free(stale);
+    std::vector<xcb_keysym_t> keys = modifiers;
+    keys.push_back(key);
+    constexpr uint32_t kStep = 20;
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        xcb_test_fake_input(x11_.get(), XCB_KEY_PRESS, keycode(keys[i]),
+                            i == 0 ? (round == 0 ? 0 : uint32_t(gapMs)) : kStep, XCB_WINDOW_NONE, 0,
+                            0, 0);
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        xcb_test_fake_input(x11_.get(), XCB_KEY_RELEASE, keycode(*it), kStep, XCB_WINDOW_NONE, 0, 0,
+                            0);
+    }
+    xcb_flush(x11_.get());
+    // The raw events in order: the first round's last release, then the second's first press.
+    const std::size_t perRound = 2 * keys.size();
+    const std::vector<xcb_timestamp_t> times =
+        rawKeyTimes(2 * perRound, [](const xcb_input_raw_key_press_event_t& raw) {
+          return raw.event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                 raw.event_type == XCB_INPUT_RAW_KEY_RELEASE;
+        });
+    return times.size() < 2 * perRound ? -1 : int(qint32(times[perRound] - times[perRound - 1]));
   }
   // A keycode that types nothing.
   xcb_keycode_t freeKeycode() {
@@ -105,8 +127,29 @@ public:
   }
 
 private:
-  // Raw key presses on the root window, told apart by the input extension's opcode. Since
-  // version 2.1 the server sends them to every client that asks, grabs or not.
+  // The server's times of the next `count` raw key events that `wanted` takes, in order; fewer
+  // when they did not come in 10 s.
+  std::vector<xcb_timestamp_t>
+  rawKeyTimes(std::size_t count,
+              const std::function<bool(const xcb_input_raw_key_press_event_t&)>& wanted) {
+    std::vector<xcb_timestamp_t> times;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (times.size() < count && std::chrono::steady_clock::now() < deadline) {
+      xcb_generic_event_t* event = xcb_poll_for_event(x11_.get());
+      if (!event) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+      if ((event->response_type & 0x7f) == XCB_GE_GENERIC && raw->extension == inputOpcode_ &&
+          wanted(*raw))
+        times.push_back(raw->time);
+      std::free(event);
+    }
+    return times;
+  }
+  // Raw key presses and releases on the root window, told apart by the input extension's
+  // opcode. Since version 2.1 the server sends them to every client that asks, grabs or not.
   void watchRawKeyPresses() {
     if (inputOpcode_) return;
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(x11_.get(), &xcb_input_id);
@@ -116,7 +159,8 @@ private:
     struct {
       xcb_input_event_mask_t head;
       uint32_t mask;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
     xcb_input_xi_select_events(x11_.get(), x11_.root(), 1, &mask.head);
     X11Reply<xcb_get_input_focus_reply_t> sync(
         xcb_get_input_focus_reply(x11_.get(), xcb_get_input_focus(x11_.get()), nullptr));

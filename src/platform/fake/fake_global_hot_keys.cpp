@@ -22,11 +22,12 @@ void FakeGlobalHotKeys::registerHotKey(quint32 id, quint32 keyCode, quint32 modi
   Q_EMIT grabbed(id);
 }
 
-bool FakeGlobalHotKeys::press(quint32 keyCode, quint32 modifierFlags, quint32 serverTime) {
+bool FakeGlobalHotKeys::press(quint32 keyCode, quint32 modifierFlags, quint32 serverTime,
+                              qint32 againAfterLetGo) {
   // The desktop delivers a combination to the first grab of it.
   for (auto it = held_.cbegin(); it != held_.cend(); ++it) {
     if (it.value() == Combination{keyCode, modifierFlags}) {
-      Q_EMIT pressed(it.key(), serverTime);
+      Q_EMIT pressed(it.key(), serverTime, againAfterLetGo);
       return true;
     }
   }

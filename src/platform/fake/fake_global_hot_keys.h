@@ -36,8 +36,10 @@ public:
   void setTaken(quint32 keyCode, quint32 modifierFlags) { taken_.insert({keyCode, modifierFlags}); }
   void setUntypable(quint32 keyCode) { untypable_.insert(keyCode); }
 
-  // Presses the combination; true when a grab of ours took it.
-  bool press(quint32 keyCode, quint32 modifierFlags, quint32 serverTime = 0);
+  // Presses the combination; true when a grab of ours took it. `againAfterLetGo` as the
+  // desktop reports it (-1: not straight after a press of the same combination).
+  bool press(quint32 keyCode, quint32 modifierFlags, quint32 serverTime = 0,
+             qint32 againAfterLetGo = -1);
 
   const QList<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }

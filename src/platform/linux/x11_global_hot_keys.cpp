@@ -24,8 +24,8 @@ X11GlobalHotKeys::X11GlobalHotKeys(QObject* parent)
             Q_EMIT grabFailed(id, noKey ? HotKeyGrabFailure::NoKey : HotKeyGrabFailure::Taken);
           });
   connect(worker_, &X11HotKeyWorker::pressed, this,
-          [this](quint64 generation, quint32 id, quint32 serverTime) {
-            if (generation == generation_) Q_EMIT pressed(id, serverTime);
+          [this](quint64 generation, quint32 id, quint32 serverTime, qint32 againAfterLetGo) {
+            if (generation == generation_) Q_EMIT pressed(id, serverTime, againAfterLetGo);
           });
   thread_->start();
 }

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 // The XKB header names a structure field `explicit`, a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -47,11 +48,30 @@ void X11HotKeyWorker::start() {
                           nullptr);
   }
   readKeyboard();
+  watchRawKeys();
   xcb_flush(connection_);
 
   notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
   connect(notifier_, &QSocketNotifier::activated, this, &X11HotKeyWorker::processEvents);
   drain();
+}
+
+void X11HotKeyWorker::watchRawKeys() {
+  const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection_, &xcb_input_id);
+  if (!input || !input->present) return;
+  // From version 2.1 the server sends raw events to every client that asks, grabs or not.
+  X11Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+      connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
+  if (!version || version->major_version < 2 ||
+      (version->major_version == 2 && version->minor_version < 1))
+    return;
+  xinputOpcode_ = input->major_opcode;
+  struct {
+    xcb_input_event_mask_t head;
+    uint32_t mask;
+  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+         XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+  xcb_input_xi_select_events(connection_, root_, 1, &mask.head);
 }
 
 void X11HotKeyWorker::readKeyboard() {
@@ -236,15 +256,33 @@ void X11HotKeyWorker::processEvents() {
 
 void X11HotKeyWorker::handleEvent(xcb_generic_event_t* event) {
   const uint8_t kind = event->response_type & 0x7f;
+  // While a grab of ours holds the keyboard its keys come here as core events, and not raw.
+  if (kind == XCB_KEY_RELEASE) {
+    const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+    keyRuns_.keyReleased(release->detail, release->time);
+    return;
+  }
   if (kind == XCB_KEY_PRESS) {
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+    keyRuns_.keyPressed(press->detail, press->time);
     const quint16 state = press->state & kModifierBits & ~modifiers_.lockMask();
     for (const Registration& registration : std::as_const(registrations_)) {
       if (registration.mask == state && registration.keycodes.contains(press->detail)) {
-        Q_EMIT pressed(registration.generation, registration.id, press->time);
+        const std::optional<qint32> again = keyRuns_.combinationPressed(registration.id);
+        Q_EMIT pressed(registration.generation, registration.id, press->time, again.value_or(-1));
         return;
       }
     }
+    return;
+  }
+  if (kind == XCB_GE_GENERIC && xinputOpcode_ != 0) {
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != xinputOpcode_) return;
+    const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+    if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+      keyRuns_.keyPressed(raw->detail, raw->time);
+    else if (generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)
+      keyRuns_.keyReleased(raw->detail, raw->time);
     return;
   }
   if (kind == XCB_MAPPING_NOTIFY) {

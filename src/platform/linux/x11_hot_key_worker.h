@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/key_runs.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_grab_modifiers.h"
 
@@ -37,7 +38,9 @@ struct X11HotKeyQueue {
 // The X side of the global hot keys, on its own thread with its own connection: grabs each
 // registration on the root window for every keycode that types its keysym and every lock
 // variant of its modifiers, reports refusals, turns key presses into ids and grabs everything
-// again when the keyboard mapping changes.
+// again when the keyboard mapping changes. It follows the desktop's raw key presses and
+// releases (keycodes and times only, nothing kept but the keys held now) to tell how soon a
+// combination let go was pressed again (`KeyRuns`).
 class X11HotKeyWorker final : public QObject {
   Q_OBJECT
 public:
@@ -55,7 +58,10 @@ public Q_SLOTS:
 Q_SIGNALS:
   void grabbed(quint64 generation, quint32 id);
   void grabFailed(quint64 generation, quint32 id, bool noKey);
-  void pressed(quint64 generation, quint32 id, quint32 serverTime);
+  // `againAfterLetGo`: how long after its keys were all let go the combination was pressed
+  // again (ms, by the server's times; -1 when this press does not follow straight on one of
+  // the same combination, or the raw keys are not seen).
+  void pressed(quint64 generation, quint32 id, quint32 serverTime, qint32 againAfterLetGo);
 
 private:
   struct Registration {
@@ -71,6 +77,9 @@ private:
   void sync();
   void handleEvent(xcb_generic_event_t* event);
   void readKeyboard();
+  // Asks for the raw key presses and releases of every keyboard (XInput 2.2), when the server
+  // has them.
+  void watchRawKeys();
   // Grabs `registrations` (all of them at once) and keeps those the server granted.
   void grab(QList<Registration> registrations);
   void ungrab(const QSet<QPair<xcb_keycode_t, quint16>>& grabs);
@@ -88,6 +97,8 @@ private:
   _XCBKeySymbols* keySymbols_ = nullptr;
   X11GrabModifiers modifiers_;
   uint8_t xkbFirstEvent_ = 0;
+  uint8_t xinputOpcode_ = 0; // 0: no raw keys
+  KeyRuns keyRuns_;
   QList<Registration> registrations_;
   QSocketNotifier* notifier_ = nullptr;
   bool mappingChanged_ = false;

@@ -4,12 +4,9 @@
 #include "model/hot_key_option.h"
 #include "platform/hot_keys.h"
 #include "platform/virtual_key_codes.h"
+#include "quickpaste/commands/hot_key_double_press.h"
 
 namespace olvu {
-
-namespace {
-constexpr std::chrono::milliseconds kDebounce{250};
-} // namespace
 
 GlobalHotKeyManager::GlobalHotKeyManager(GlobalHotKeys* hotKeys, Clock& clock, QObject* parent)
     : QObject(parent), hotKeys_(hotKeys), clock_(clock) {
@@ -86,20 +83,23 @@ void GlobalHotKeyManager::refuse(const Registration& registration,
                             label(registration.keyCode, registration.modifiers), reason);
 }
 
-void GlobalHotKeyManager::onPressed(quint32 id, quint32 serverTime) {
+void GlobalHotKeyManager::onPressed(quint32 id, quint32 serverTime, qint32 againAfterLetGo) {
   const auto it = actionByHotKeyID_.constFind(id);
   if (it == actionByHotKeyID_.cend()) return;
-  trigger(*it, QStringLiteral("carbon id=%1").arg(id), serverTime);
+  trigger(*it, QStringLiteral("carbon id=%1").arg(id), serverTime,
+          againAfterLetGo < 0 ? std::nullopt
+                              : std::optional(std::chrono::milliseconds(againAfterLetGo)));
 }
 
 void GlobalHotKeyManager::trigger(GlobalHotKeyAction action, const QString& source,
-                                  quint32 serverTime) {
+                                  quint32 serverTime,
+                                  std::optional<std::chrono::milliseconds> againAfterLetGo) {
   const std::chrono::milliseconds now = clock_.monotonic();
   auto& last = lastTrigger_[std::size_t(action)];
   const InputMoment press{now, serverTime};
   // A press handled late (the GUI thread was busy showing the panel the first press asked
   // for) is still the quick second press the server's times say it was.
-  if (last && inputMomentsApart(*last, press) <= kDebounce) return;
+  if (last && isSecondOfDoublePress(*last, press, againAfterLetGo)) return;
   last = press;
   lastTriggerServerTime_ = serverTime;
   const auto run = [](const std::function<void()>& callback) {

@@ -20,13 +20,16 @@ class GlobalHotKeys;
 enum class HotKeyGrabFailure;
 
 // Olvu's desktop-wide shortcuts: registers key combinations with the desktop and turns each
-// press into one of seven actions, whose callbacks the app model installs. A press within
-// 0.25 s of the last accepted press of the same action is dropped and leaves that time
-// alone (counted between the display server's times of the presses when both are known, else
-// between the monotonic times they were handled), so a held or bouncing key fires once per 0.25 s;
-// each action keeps its own time. Ids count from 1 after every unregistration and a refused
-// registration still uses up its id. The desktop answers a registration later; an action is
-// recorded in `actionByHotKeyID` once its grab is held, and a refusal is reported
+// press into one of seven actions, whose callbacks the app model installs. The second press
+// of a double press is dropped and leaves the last accepted press's time alone
+// (`isSecondOfDoublePress`): a press within 0.25 s of the last accepted press of the same
+// action (counted between the display server's times of the presses when both are known,
+// else between the monotonic times they were handled), so a held or bouncing key fires once
+// per 0.25 s, and a press whose keys went down again within 0.25 s of being let go after a
+// press of the same combination; each action keeps its own time. Ids count from 1 after every
+// unregistration and a refused registration still uses up its id. The desktop answers a
+// registration later; an action is recorded in `actionByHotKeyID` once its grab is held, and a
+// refusal is reported
 // (`registrationFailed`) and keeps nothing. GUI thread.
 class GlobalHotKeyManager final : public QObject {
   Q_OBJECT
@@ -78,9 +81,10 @@ private:
 
   void onGrabbed(quint32 id);
   void onGrabFailed(quint32 id, HotKeyGrabFailure reason);
-  void onPressed(quint32 id, quint32 serverTime);
+  void onPressed(quint32 id, quint32 serverTime, qint32 againAfterLetGo);
   void refuse(const Registration& registration, HotKeyRegistrationFailure reason);
-  void trigger(GlobalHotKeyAction action, const QString& source, quint32 serverTime);
+  void trigger(GlobalHotKeyAction action, const QString& source, quint32 serverTime,
+               std::optional<std::chrono::milliseconds> againAfterLetGo);
 
   GlobalHotKeys* hotKeys_;
   Clock& clock_;

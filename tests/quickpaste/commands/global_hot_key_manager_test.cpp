@@ -52,11 +52,13 @@ struct ManagerHarness {
 
 TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropped) {
   // `after`: when the press is handled; `serverTime`: when the display server saw it (0:
-  // unknown).
+  // unknown); `againAfterLetGo`: how soon after the same keys were all let go they went down
+  // again (-1: not straight after a press of the same combination).
   struct Step {
     std::chrono::milliseconds after;
     quint32 keyCode, flags;
     quint32 serverTime = 0;
+    qint32 againAfterLetGo = -1;
   };
   struct Case {
     const char* name;
@@ -88,6 +90,23 @@ TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropp
       {"server clock wrapped",
        {{0ms, kV, kCmdShiftFlags, 0xffffffa0}, {100ms, kV, kCmdShiftFlags, 0x10}},
        {"quickPaste carbon id=1"}},
+      // The whole combination pressed twice, modifiers let go between: its presses lie 0.46 s
+      // apart, its keys were up for 0.11 s.
+      {"combination pressed again 0.11 s after it was let go",
+       {{0ms, kV, kCmdShiftFlags, 5000}, {460ms, kV, kCmdShiftFlags, 5460, 110}},
+       {"quickPaste carbon id=1"}},
+      {"combination pressed again 0.25 s after it was let go",
+       {{0ms, kV, kCmdShiftFlags, 5000}, {800ms, kV, kCmdShiftFlags, 5800, 250}},
+       {"quickPaste carbon id=1"}},
+      {"combination pressed again 0.3 s after it was let go",
+       {{0ms, kV, kCmdShiftFlags, 5000}, {700ms, kV, kCmdShiftFlags, 5700, 300}},
+       {"quickPaste carbon id=1", "quickPaste carbon id=1"}},
+      // A third press right after the dropped second is of the same double press.
+      {"combination pressed three times in a row",
+       {{0ms, kV, kCmdShiftFlags, 5000},
+        {460ms, kV, kCmdShiftFlags, 5460, 110},
+        {460ms, kV, kCmdShiftFlags, 5920, 110}},
+       {"quickPaste carbon id=1"}},
       // A server time before the last accepted one says nothing: the handled times decide.
       {"server time went back",
        {{0ms, kV, kCmdShiftFlags, 90000}, {300ms, kV, kCmdShiftFlags, 1000}},
@@ -98,7 +117,8 @@ TEST(GlobalHotKeyManagerTest, PressesWithinAQuarterSecondOfTheSameActionAreDropp
     h.registerAll({{kV, kCmdShift}, {3, kCtrlOpt}, {kD, kCtrlOpt}});
     for (const Step& step : c.presses) {
       h.clock.advance(step.after);
-      EXPECT_TRUE(h.desktop.press(step.keyCode, step.flags, step.serverTime)) << c.name;
+      EXPECT_TRUE(h.desktop.press(step.keyCode, step.flags, step.serverTime, step.againAfterLetGo))
+          << c.name;
     }
     EXPECT_EQ(h.fired, c.fired) << c.name;
   }
